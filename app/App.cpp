@@ -1,0 +1,146 @@
+#include "app/App.h"
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "app/CommandLine.h"
+#include "app/InputScript.h"
+#include "engine/core/ConsoleLogSink.h"
+#include "engine/core/ContentError.h"
+#include "engine/core/FileLogSink.h"
+#include "engine/core/World.h"
+#include "engine/render/Window.h"
+#include "game/flow/GameManager.h"
+
+#ifndef LW_DEFAULT_CONTENT_DIR
+#define LW_DEFAULT_CONTENT_DIR "content"
+#endif
+
+namespace lw {
+
+int App::main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    Options o;
+    try {
+        o = CommandLine::parse(args);
+    } catch (const CommandLine::UsageError& e) {
+        std::cerr << "lastwave: " << e.what() << "\n\n" << CommandLine::usage();
+        return 2;
+    }
+    if (o.help) {
+        std::cout << CommandLine::usage();
+        return 0;
+    }
+    return run(o);
+}
+
+int App::run(const Options& o) {
+    WorldConfig cfg;
+    cfg.prefsPath = o.prefsPath.empty() ? Prefs::defaultPath() : o.prefsPath;
+    cfg.seed = o.seed;
+    cfg.headless = o.headless;
+    cfg.mobile = o.mobile;
+
+    // The log goes up first so that a damaged preferences file is reported on it.
+    std::shared_ptr<LogSink> sink;
+    if (o.logTarget.empty() || o.logTarget == "-") {
+        sink = std::make_shared<ConsoleLogSink>(stdout);
+    } else {
+        auto f = std::make_shared<FileLogSink>(o.logTarget);
+        if (!f->ok()) {
+            std::cerr << "lastwave: --log: cannot write '" << o.logTarget << "'\n";
+            return 2;
+        }
+        sink = f;
+    }
+    cfg.logSink = sink;
+    World world(cfg);
+
+    try {
+        world.content().load(o.contentDir.empty() ? LW_DEFAULT_CONTENT_DIR : o.contentDir);
+    } catch (const ContentError& e) {
+        std::cerr << "lastwave: content error: " << e.what() << "\n";
+        return 2;
+    }
+
+    std::optional<InputScript> script;
+    if (!o.inputScript.empty()) {
+        try {
+            script = InputScript::load(o.inputScript);
+        } catch (const InputScript::Error& e) {
+            std::cerr << "lastwave: input script: " << e.what() << "\n";
+            return 2;
+        }
+    }
+
+    if (!o.headless) {
+        try {
+            world.addService(std::make_unique<Window>(world, "Last Wave", 1280, 720));
+        } catch (const std::exception& e) {
+            std::cerr << "lastwave: " << e.what() << " (try --headless)\n";
+            return 1;
+        }
+    }
+
+    if (!o.scene.empty()) {
+        if (!world.loadFirstScene(o.scene)) {
+            std::cerr << "lastwave: --scene: no scene '" << o.scene << "' in the build list\n";
+            return 2;
+        }
+    } else if (!world.loadFirstScene(0)) {
+        std::cerr << "lastwave: the build list is empty\n";
+        return 2;
+    }
+
+    std::string scriptError;
+    if (script)
+        world.addFrameStartHook([&] {
+            if (!scriptError.empty()) return;
+            try {
+                script->apply(world);
+            } catch (const InputScript::Error& e) {
+                scriptError = e.what();
+                world.requestQuit();
+            }
+        });
+    if (o.level) {
+        int level = *o.level;
+        world.addAfterUpdateHook([&world, level, done = false]() mutable {
+            if (done) return;
+            done = true;
+            if (GameManager* gm = GameManager::I.get()) gm->LoadLevel(level);
+            else world.log().error("[lastwave] --level needs a GameManager in the first scene");
+        });
+    }
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!world.quitRequested()) {
+        if (o.frames && world.time().frameCount() >= *o.frames) break;
+        if (o.seconds) {
+            const Time& t = world.time();
+            double game = t.time() + t.deltaTime();
+            bool frozen = t.timeScale() == 0.f && t.realTime() + t.realDeltaTime() >= *o.seconds;
+            if (t.frameCount() > 0 && (game >= *o.seconds - 1e-9 || frozen)) break;
+        }
+        float step;
+        if (o.headless) {
+            step = static_cast<float>(o.dt);
+        } else {
+            auto now = Clock::now();
+            step = std::chrono::duration<float>(now - last).count();
+            last = now;
+        }
+        world.step(step);
+    }
+    if (!scriptError.empty()) {
+        std::cerr << "lastwave: input script: " << scriptError << "\n";
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace lw

@@ -1,0 +1,176 @@
+#include "app/InputScript.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+#include "engine/core/World.h"
+#include "engine/input/KeyCode.h"
+#include "engine/ui/Button.h"
+
+namespace lw {
+
+namespace {
+
+bool parseInt(const std::string& s, int64_t& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc{} && p == s.data() + s.size();
+}
+
+bool parseFloat(const std::string& s, float& out) {
+    size_t used = 0;
+    try {
+        out = std::stof(s, &used);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return used == s.size() && std::isfinite(out);
+}
+
+struct Shape {
+    const char* command;
+    size_t minArgs, maxArgs;
+};
+const Shape kShapes[] = {{"key", 2, 2},   {"mouse", 2, 2}, {"mouse_move", 2, 2}, {"touch", 4, 4},
+                         {"click", 1, 1}, {"call", 3, 4},  {"focus", 1, 1},      {"timescale", 1, 1},
+                         {"screenshot", 1, 1}, {"quit", 0, 0}};
+
+}  // namespace
+
+std::string InputScript::where(const Event& e) const { return file_ + ":" + std::to_string(e.line) + ": "; }
+
+InputScript InputScript::load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Error(path + ": cannot be read");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parse(ss.str(), path);
+}
+
+InputScript InputScript::parse(const std::string& text, const std::string& file) {
+    InputScript s;
+    s.file_ = file;
+    std::stringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    int64_t lastFrame = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        auto hash = raw.find('#');
+        std::string line = hash == std::string::npos ? raw : raw.substr(0, hash);
+        std::stringstream ls(line);
+        std::vector<std::string> words;
+        for (std::string w; ls >> w;) words.push_back(w);
+        if (words.empty()) continue;
+        auto fail = [&](const std::string& why) -> void {
+            throw Error(file + ":" + std::to_string(lineNo) + ": " + why);
+        };
+        Event e;
+        e.line = lineNo;
+        if (!parseInt(words[0], e.frame) || e.frame < 1) fail("expected a frame number (1 or more), got '" + words[0] + "'");
+        if (e.frame < lastFrame) fail("frame " + words[0] + " comes after frame " + std::to_string(lastFrame));
+        lastFrame = e.frame;
+        if (words.size() < 2) fail("a command must follow the frame number");
+        e.command = words[1];
+        e.args.assign(words.begin() + 2, words.end());
+        const Shape* shape = nullptr;
+        for (auto& sh : kShapes)
+            if (e.command == sh.command) shape = &sh;
+        if (!shape) fail("unknown command '" + e.command + "'");
+        if (e.args.size() < shape->minArgs || e.args.size() > shape->maxArgs)
+            fail("wrong number of arguments for '" + e.command + "'");
+        const auto& a = e.args;
+        float f;
+        int64_t n;
+        if (e.command == "key") {
+            if (!enumFromName<KeyCode>(a[0]) || a[0] == "None" || a[0] == "Count") fail("unknown key '" + a[0] + "'");
+            if (a[1] != "down" && a[1] != "up") fail("key state must be down or up, got '" + a[1] + "'");
+        } else if (e.command == "mouse") {
+            if (!enumFromName<MouseButton>(a[0])) fail("mouse button must be left, right or middle, got '" + a[0] + "'");
+            if (a[1] != "down" && a[1] != "up") fail("mouse state must be down or up, got '" + a[1] + "'");
+        } else if (e.command == "mouse_move") {
+            if (!parseFloat(a[0], f) || !parseFloat(a[1], f)) fail("mouse_move needs two numbers");
+        } else if (e.command == "touch") {
+            if (!parseInt(a[0], n) || n < 0) fail("touch id must be a whole number, got '" + a[0] + "'");
+            if (a[1] != "down" && a[1] != "move" && a[1] != "up") fail("touch phase must be down, move or up, got '" + a[1] + "'");
+            if (!parseFloat(a[2], f) || !parseFloat(a[3], f)) fail("touch needs a position x y");
+        } else if (e.command == "call") {
+            if (a.size() == 4) {
+                bool isBool = a[3] == "true" || a[3] == "false";
+                if (!isBool && !parseInt(a[3], n)) fail("call argument must be an integer or true/false, got '" + a[3] + "'");
+            }
+        } else if (e.command == "focus") {
+            if (a[0] != "gained" && a[0] != "lost") fail("focus must be gained or lost, got '" + a[0] + "'");
+        } else if (e.command == "timescale") {
+            if (!parseFloat(a[0], f) || f < 0) fail("timescale needs a number of 0 or more, got '" + a[0] + "'");
+        }
+        s.events_.push_back(std::move(e));
+    }
+    return s;
+}
+
+void InputScript::apply(World& world) {
+    int64_t frame = world.time().frameCount();
+    while (next_ < events_.size() && events_[next_].frame <= frame) {
+        const Event& e = events_[next_++];
+        if (e.frame == frame) run(world, e);
+    }
+}
+
+void InputScript::run(World& world, const Event& e) {
+    const auto& a = e.args;
+    Input& in = world.input();
+    if (e.command == "key") {
+        in.feedKey(*enumFromName<KeyCode>(a[0]), a[1] == "down");
+    } else if (e.command == "mouse") {
+        in.feedMouseButton(static_cast<int>(*enumFromName<MouseButton>(a[0])), a[1] == "down");
+    } else if (e.command == "mouse_move") {
+        in.feedMouseMotion({std::stof(a[0]), std::stof(a[1])});
+    } else if (e.command == "touch") {
+        TouchPhase ph = a[1] == "down" ? TouchPhase::Began : a[1] == "move" ? TouchPhase::Moved : TouchPhase::Ended;
+        in.feedTouch(std::stoi(a[0]), ph, {std::stof(a[2]), std::stof(a[3])});
+    } else if (e.command == "click") {
+        SceneObject* o = world.findByPath(a[0]);
+        if (!o) throw Error(where(e) + "click: no object '" + a[0] + "'");
+        Button* b = o->getComponent<Button>();
+        if (!b) throw Error(where(e) + "click: '" + a[0] + "' is not a button");
+        if (!b->click()) world.log().info("[Input] click on " + a[0] + " ignored (not interactable or hidden)");
+    } else if (e.command == "call") {
+        SceneObject* o = world.findByPath(a[0]);
+        if (!o) throw Error(where(e) + "call: no object '" + a[0] + "'");
+        Component* target = nullptr;
+        for (auto& c : o->components())
+            if (c->alive() && c->type() && c->type()->name == a[1]) target = c.get();
+        if (!target) throw Error(where(e) + "call: '" + a[0] + "' has no component '" + a[1] + "'");
+        const OperationInfo* op = target->type()->operation(a[2]);
+        if (!op) throw Error(where(e) + "call: '" + a[1] + "' has no operation '" + a[2] + "'");
+        OpArg arg;
+        if (op->arg == ArgKind::None && a.size() == 4) throw Error(where(e) + "call: '" + a[2] + "' takes no argument");
+        if (op->arg == ArgKind::Int) {
+            int64_t n;
+            if (a.size() != 4 || !parseInt(a[3], n)) throw Error(where(e) + "call: '" + a[2] + "' takes an integer");
+            arg = OpArg::ofInt(static_cast<int>(n));
+        }
+        if (op->arg == ArgKind::Bool) {
+            if (a.size() != 4 || (a[3] != "true" && a[3] != "false"))
+                throw Error(where(e) + "call: '" + a[2] + "' takes true or false");
+            arg = OpArg::ofBool(a[3] == "true");
+        }
+        op->call(*target, arg);
+    } else if (e.command == "focus") {
+        world.setFocus(a[0] == "gained");
+    } else if (e.command == "timescale") {
+        world.time().setTimeScale(std::stof(a[0]));
+    } else if (e.command == "screenshot") {
+        if (world.headless()) world.log().warning("[Input] screenshot " + a[0] + " skipped: no window in headless mode");
+        else world.requestScreenshot(a[0]);
+    } else if (e.command == "quit") {
+        world.requestQuit();
+    }
+}
+
+}  // namespace lw

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace lw {
+
+// What `lastwave` was asked to do.
+struct Options {
+    bool headless = false;
+    std::optional<int64_t> frames;
+    std::optional<double> seconds;
+    double dt = 1.0 / 60.0;
+    uint32_t seed = 5489u;
+    std::string prefsPath;  // empty: the default location
+    std::string contentDir;
+    std::string inputScript;
+    std::string logTarget;  // empty or "-": the console
+    std::optional<int> level;
+    std::string scene;
+    bool mobile = false;
+    bool help = false;
+};
+
+}  // namespace lw

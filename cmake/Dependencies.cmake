@@ -1,0 +1,22 @@
+# Every library the engine drives, found once; engine/ links them through lw_deps so the
+# game never includes a library header of its own accord.
+find_package(nlohmann_json 3 REQUIRED)
+find_package(Threads REQUIRED)
+find_package(SDL2 REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+find_library(RECAST_LIB Recast REQUIRED)
+find_library(DETOUR_LIB Detour REQUIRED)
+find_library(DETOUR_CROWD_LIB DetourCrowd REQUIRED)
+find_path(STB_INCLUDE_DIR stb_truetype.h PATH_SUFFIXES stb REQUIRED)
+
+add_library(lw_deps INTERFACE)
+target_include_directories(lw_deps INTERFACE ${RECAST_INCLUDE_DIR} ${STB_INCLUDE_DIR})
+target_link_libraries(lw_deps INTERFACE
+  nlohmann_json::nlohmann_json Threads::Threads
+  PkgConfig::BULLET PkgConfig::EPOXY PkgConfig::OPENAL SDL2::SDL2
+  ${DETOUR_CROWD_LIB} ${DETOUR_LIB} ${RECAST_LIB})

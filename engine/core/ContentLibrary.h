@@ -1,0 +1,92 @@
+#pragma once
+
+#include <any>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/SceneAsset.h"
+#include "engine/core/Template.h"
+
+namespace lw {
+
+// Everything under content/: settings.json (the build list, layers, service settings),
+// scenes/<path>.json for each build-list entry, templates/**/<Name>.json. All of it is read
+// and checked when the game starts, so a content mistake stops the game at once with a
+// message naming file, object and field, instead of showing up in the middle of a level.
+class ContentLibrary {
+public:
+    ContentLibrary();
+
+    // Reads and compiles a content folder. Throws ContentError.
+    void load(const std::filesystem::path& root);
+
+    // Building content in code (tests): the same checks as files.
+    void setSettings(const nlohmann::json& settings, const std::string& file = "settings.json");
+    void addTemplateJson(const std::string& name, const nlohmann::json& node,
+                         const std::string& file = "");
+    void addSceneJson(const std::string& path, const nlohmann::json& scene, const std::string& file = "");
+    // Compiles whatever was added and not compiled yet. Throws ContentError.
+    void compileAll();
+
+    const Template* findTemplate(const std::string& name) const;
+    // The template a reference names, while compiling. `compiled` asks for its blueprint
+    // to be ready (a template instanced inside another); a cycle is an error.
+    const Template* requireTemplate(const std::string& name, const std::string& file,
+                                    const std::string& objectPath, const std::string& field,
+                                    bool compiled = false);
+
+    // By build-list path ("Scenes/Level01") or name ("Level01").
+    const SceneAsset* findScene(const std::string& nameOrPath) const;
+    const SceneAsset* sceneAt(int buildIndex) const;
+    int sceneCount() const { return static_cast<int>(scenes_.size()); }
+
+    const nlohmann::json& settings() const { return settings_; }
+    // A settings value by "a.b.c", or `fallback` when absent.
+    nlohmann::json setting(const std::string& dottedPath, const nlohmann::json& fallback) const;
+    // Layer number by name (settings "layers"), or -1.
+    int layerIndex(const std::string& name) const;
+    const std::filesystem::path& root() const { return root_; }
+
+    // A file named by content, checked to lie inside the content root. Throws ContentError.
+    std::filesystem::path resolveFile(const std::string& relative, const std::string& referringFile) const;
+    // Whether a path names a file inside `root` (no absolute paths, no "..").
+    static bool safeRelativePath(const std::string& relative);
+
+    // Assets made by services (meshes, sprites, clips), by type and name.
+    template <class T>
+    void addAsset(const std::string& name, std::shared_ptr<T> asset) {
+        assets_[typeid(T)][name] = std::move(asset);
+    }
+    template <class T>
+    T* asset(const std::string& name) const {
+        auto t = assets_.find(typeid(T));
+        if (t == assets_.end()) return nullptr;
+        auto a = t->second.find(name);
+        if (a == t->second.end()) return nullptr;
+        return std::any_cast<std::shared_ptr<T>>(a->second).get();
+    }
+
+private:
+    struct PendingTemplate {
+        nlohmann::json node;
+        std::string file;
+        bool compiling = false;
+    };
+    void compileTemplate(const std::string& name);
+
+    std::filesystem::path root_;
+    nlohmann::json settings_ = nlohmann::json::object();
+    std::vector<std::string> layers_;
+    std::map<std::string, std::unique_ptr<Template>> templates_;
+    std::map<std::string, PendingTemplate> pendingTemplates_;
+    std::vector<std::unique_ptr<SceneAsset>> scenes_;
+    std::map<std::string, nlohmann::json> pendingScenes_;  // by path
+    std::map<std::type_index, std::map<std::string, std::any>> assets_;
+};
+
+}  // namespace lw

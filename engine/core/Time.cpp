@@ -1,0 +1,18 @@
+#include "engine/core/Time.h"
+
+#include <algorithm>
+
+namespace lw {
+
+void Time::beginFrame(float realStep) {
+    realStep = std::clamp(realStep, 0.f, kMaxStep);
+    if (frame_ > 0) {
+        time_ += static_cast<double>(deltaTime_);
+        realTime_ += static_cast<double>(realDeltaTime_);
+    }
+    ++frame_;
+    realDeltaTime_ = realStep;
+    deltaTime_ = realStep * timeScale_;
+}
+
+}  // namespace lw

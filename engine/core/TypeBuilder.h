@@ -1,0 +1,92 @@
+#pragma once
+
+#include <string>
+#include <type_traits>
+
+#include "engine/core/FieldCodec.h"
+#include "engine/core/Registry.h"
+
+namespace lw {
+
+// Declares a component type's content fields and bindable operations.
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class M>
+    TypeBuilder& field(const std::string& name, M T::*member) {
+        info_.fields.push_back({name, [member](const nlohmann::json& j, CompileContext& ctx) -> FieldApplier {
+                                    FieldWriter<M> w = FieldCodec<M>::compile(j, ctx);
+                                    return [member, w](Component& c, InstanceContext& ic) {
+                                        w(static_cast<T&>(c).*member, ic);
+                                    };
+                                }});
+        return *this;
+    }
+
+    // Operations with no argument, or one int or bool; a result is ignored.
+    template <class R>
+    TypeBuilder& op(const std::string& name, R (T::*fn)()) {
+        info_.operations.push_back(
+            {name, ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+    template <class R>
+    TypeBuilder& op(const std::string& name, R (T::*fn)(int)) {
+        info_.operations.push_back(
+            {name, ArgKind::Int, [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(a.i); }});
+        return *this;
+    }
+    template <class R>
+    TypeBuilder& op(const std::string& name, R (T::*fn)(bool)) {
+        info_.operations.push_back(
+            {name, ArgKind::Bool, [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(a.b); }});
+        return *this;
+    }
+
+    // Takes over the fields and operations of a registered base type.
+    template <class Base>
+    TypeBuilder& inherit();
+
+private:
+    TypeInfo& info_;
+};
+
+}  // namespace lw
+
+namespace lw {
+template <class T>
+template <class Base>
+TypeBuilder<T>& TypeBuilder<T>::inherit() {
+    static_assert(std::is_base_of_v<Base, T>);
+    const TypeInfo* base = Registry::instance().find(typeid(Base));
+    if (!base) return *this;
+    for (auto& f : base->fields) info_.fields.push_back(f);
+    for (auto& o : base->operations) info_.operations.push_back(o);
+    return *this;
+}
+}  // namespace lw
+
+
+namespace lw {
+template <class T>
+void Registry::add(const std::string& name, void (*reflect)(TypeBuilder<T>&)) {
+    pending_.push_back({name, typeid(T), [reflect, name](TypeInfo& info) {
+                            info.name = name;
+                            info.type = typeid(T);
+                            info.create = [] { return std::unique_ptr<Component>(new T()); };
+                            info.wantsUpdate = overridesUpdate<T>();
+                            TypeBuilder<T> b(info);
+                            reflect(b);
+                        }, false});
+}
+}  // namespace lw
+
+// In a component's .cpp:  LW_REGISTER(GameManager) { t.field("currentLevel", &GameManager::currentLevel); }
+#define LW_REGISTER_AS(T, NAME)                                                       \
+    static void lwReflect_##NAME(::lw::TypeBuilder<T>& t);                          \
+    [[maybe_unused]] static const bool lwRegistered_##NAME =                        \
+        (::lw::Registry::instance().add<T>(#NAME, &lwReflect_##NAME), true);        \
+    static void lwReflect_##NAME([[maybe_unused]] ::lw::TypeBuilder<T>& t)
+#define LW_REGISTER(T) LW_REGISTER_AS(T, T)

@@ -1,0 +1,181 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/ContentLibrary.h"
+#include "engine/core/DelayedCalls.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Random.h"
+#include "engine/core/Ref.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Service.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+
+namespace lw {
+
+class Template;
+
+struct WorldConfig {
+    std::string prefsPath;   // empty: preferences kept in memory only (tests)
+    uint32_t seed = 5489u;
+    bool headless = true;
+    bool mobile = false;                // start with the touch controls
+    std::shared_ptr<LogSink> logSink;   // attached before anything is read
+};
+
+// The running game: every scene object, the clocks, the log, preferences, random numbers,
+// the scene manager, the content and the engine services, and the frame loop that drives
+// them all in a fixed order.
+class World {
+public:
+    explicit World(WorldConfig config = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Time& time() { return time_; }
+    Log& log() { return log_; }
+    Prefs& prefs() { return prefs_; }
+    Random& random() { return random_; }
+    Input& input() { return input_; }
+    ContentLibrary& content() { return content_; }
+    SceneManager& scenes() { return scenes_; }
+    RoutineScheduler& routines() { return routines_; }
+    DelayedCalls& delayedCalls() { return delayed_; }
+    const WorldConfig& config() const { return config_; }
+    bool headless() const { return config_.headless; }
+
+    // Engine services, one per type, stepped in the order they were added.
+    template <class S>
+    S& addService(std::unique_ptr<S> s) {
+        S& ref = *s;
+        servicesByType_[typeid(S)] = s.get();
+        services_.push_back(std::move(s));
+        return ref;
+    }
+    template <class S>
+    S* service() const {
+        auto it = servicesByType_.find(typeid(S));
+        return it == servicesByType_.end() ? nullptr : static_cast<S*>(it->second);
+    }
+
+    // Objects.
+    SceneObject* createObject(const std::string& name, SceneObject* parent = nullptr);
+    // A template's whole tree at a pose (world space), optionally under a parent. Its
+    // components are created and enabled before this returns; they start next frame.
+    SceneObject* instantiate(const Template& t, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+    SceneObject* instantiate(const Template& t, SceneObject* parent = nullptr);
+    // At the end of this frame, or `delay` seconds of game time from now; children too.
+    void destroy(SceneObject* o, float delay = 0.f);
+    void destroy(Component* c);
+    void destroyImmediate(SceneObject* o);
+    // The object's root survives scene loads from now on.
+    void keepAcrossLoads(SceneObject* o);
+
+    // Look-ups (active objects only, in creation order).
+    template <class T>
+    T* findFirst() const {
+        for (auto& o : objects_)
+            if (o->activeInHierarchy() && !o->destroying())
+                if (T* t = o->getComponent<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findAll() const {
+        std::vector<T*> out;
+        for (auto& o : objects_)
+            if (o->activeInHierarchy() && !o->destroying())
+                for (T* t : o->getComponents<T>()) out.push_back(t);
+        return out;
+    }
+    SceneObject* findWithTag(const std::string& tag) const;
+    std::vector<SceneObject*> findAllWithTag(const std::string& tag) const;
+    // An active object by name, or by path "Root/Child".
+    SceneObject* findActive(const std::string& nameOrPath) const;
+    // Any object, active or not, by path from a root ("Canvas/Menu/Play").
+    SceneObject* findByPath(const std::string& path) const;
+    const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+    std::vector<SceneObject*> roots() const;
+
+    // Loads the first scene (build index or name) right away, as the program starts.
+    bool loadFirstScene(const std::string& nameOrPath);
+    bool loadFirstScene(int buildIndex);
+
+    // One frame of `realStep` seconds.
+    void step(float realStep);
+    // Frame hooks for drivers outside the engine (the input script, a test): run at the
+    // start of each frame, after the devices and before any component.
+    void addFrameStartHook(std::function<void()> hook) { frameStartHooks_.push_back(std::move(hook)); }
+    // After components' per-frame hooks and before physics.
+    void addAfterUpdateHook(std::function<void()> hook) { afterUpdateHooks_.push_back(std::move(hook)); }
+
+    // The input script's `screenshot`: the renderer writes these at the end of the frame.
+    void requestScreenshot(const std::string& path) { screenshotRequests_.push_back(path); }
+    std::vector<std::string> takeScreenshotRequests() { return std::exchange(screenshotRequests_, {}); }
+
+    void setFocus(bool hasFocus);
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Used by SceneObject and Blueprint.
+    SceneObject* createBuildingObject(const std::string& name, SceneObject* parent);
+    void awaken(const std::vector<SceneObject*>& roots);
+    void componentAttached(Component& c);
+    void activationChanged(SceneObject& root, bool nowActive);
+    void componentEnabledChanged(Component& c);
+
+private:
+    void switchScene(const SceneAsset& s);
+    void destroyNow(SceneObject* o);
+    void destroyComponentNow(Component* c);
+    void runCreateAndEnable(SceneObject& o);
+    void runDisable(SceneObject& o);
+    void startPending();
+    void updateComponents();
+    void endOfFrame();
+    void phase(FramePhase p);
+
+    WorldConfig config_;
+    Time time_;
+    Log log_;
+    Prefs prefs_;
+    Random random_;
+    Input input_;
+    ContentLibrary content_;
+    SceneManager scenes_;
+    RoutineScheduler routines_;
+    DelayedCalls delayed_;
+
+    std::vector<std::unique_ptr<Service>> services_;
+    std::unordered_map<std::type_index, Service*> servicesByType_;
+    std::vector<std::function<void()>> frameStartHooks_;
+    std::vector<std::function<void()>> afterUpdateHooks_;
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
+    std::vector<Component*> updateList_;                 // creation order, null = gone
+    std::vector<Ref<Component>> startList_;
+    std::vector<Ref<SceneObject>> destroyAtEnd_;
+    struct TimedDestroy {
+        Ref<SceneObject> object;
+        double due;
+    };
+    std::vector<TimedDestroy> timedDestroy_;
+    std::vector<std::unique_ptr<Component>> componentGraveyard_;
+    std::vector<Ref<Component>> componentGraveyardPending_;
+    bool needsCompaction_ = false;
+    std::vector<std::string> screenshotRequests_;
+    bool quitRequested_ = false;
+    bool inTeardown_ = false;
+};
+
+}  // namespace lw

@@ -1,0 +1,126 @@
+#include "engine/input/Input.h"
+
+#include <algorithm>
+
+namespace lw {
+
+void Input::feedKey(KeyCode k, bool down) {
+    if (k == KeyCode::None || k == KeyCode::Count) return;
+    size_t i = idx(k);
+    if (down) {
+        if (!pendingHeld_[i]) pendingDown_[i] = true;
+        pendingHeld_[i] = true;
+    } else {
+        if (pendingHeld_[i]) pendingUp_[i] = true;
+        pendingHeld_[i] = false;
+    }
+}
+
+void Input::feedMouseButton(int b, bool down) {
+    if (b < 0 || b > 2) return;
+    size_t i = static_cast<size_t>(b);
+    if (down) {
+        if (!pendingMouseHeld_[i]) pendingMouseDown_[i] = true;
+        pendingMouseHeld_[i] = true;
+    } else {
+        if (pendingMouseHeld_[i]) pendingMouseUp_[i] = true;
+        pendingMouseHeld_[i] = false;
+    }
+    if (mouseAsTouch_ && b == 0)
+        feedTouch(0, down ? TouchPhase::Began : TouchPhase::Ended,
+                  hasMousePos_ ? pendingMousePos_ : mousePosition_);
+}
+
+void Input::feedMouseMotion(Vec2 delta) {
+    pendingMouseDelta_ += delta;
+    if (mouseAsTouch_ && pendingMouseHeld_[0])
+        feedTouch(0, TouchPhase::Moved, (hasMousePos_ ? pendingMousePos_ : mousePosition_) + delta);
+}
+
+void Input::feedTouch(int id, TouchPhase phase, Vec2 pos) { pendingTouches_.push_back({id, phase, pos}); }
+
+void Input::releaseAll() {
+    for (size_t i = 0; i < kKeys; ++i)
+        if (pendingHeld_[i]) feedKey(static_cast<KeyCode>(i), false);
+    for (int b = 0; b < 3; ++b)
+        if (pendingMouseHeld_[static_cast<size_t>(b)]) feedMouseButton(b, false);
+    for (auto& t : touches_)
+        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
+            feedTouch(t.fingerId, TouchPhase::Canceled, t.position);
+}
+
+void Input::beginFrame() {
+    down_ = pendingDown_;
+    up_ = pendingUp_;
+    held_ = pendingHeld_;
+    pendingDown_ = {};
+    pendingUp_ = {};
+    mouseDown_ = pendingMouseDown_;
+    mouseUp_ = pendingMouseUp_;
+    mouseHeld_ = pendingMouseHeld_;
+    pendingMouseDown_ = {};
+    pendingMouseUp_ = {};
+    mouseDelta_ = pendingMouseDelta_;
+    pendingMouseDelta_ = {};
+    if (hasMousePos_) mousePosition_ = pendingMousePos_;
+    else mousePosition_ += mouseDelta_;
+    hasMousePos_ = false;
+
+    // Fingers that ended last frame are gone; the rest stand still unless an event moves them.
+    std::erase_if(touches_, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
+    for (auto& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {};
+    }
+    for (auto& e : pendingTouches_) {
+        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.id; });
+        if (e.phase == TouchPhase::Began) {
+            if (it == touches_.end()) touches_.push_back({e.id, e.pos, {}, TouchPhase::Began});
+            continue;
+        }
+        if (it == touches_.end()) continue;  // a finger we never saw go down
+        it->deltaPosition += e.pos - it->position;
+        it->position = e.pos;
+        if (e.phase == TouchPhase::Moved) {
+            if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
+        } else {
+            it->phase = e.phase;
+        }
+    }
+    pendingTouches_.clear();
+}
+
+float Input::getAxis(const std::string& name) const {
+    if (name == "Mouse X") return mouseDelta_.x;
+    if (name == "Mouse Y") return mouseDelta_.y;
+    if (name == "Horizontal")
+        return (getKey(KeyCode::D) || getKey(KeyCode::RightArrow) ? 1.f : 0.f) -
+               (getKey(KeyCode::A) || getKey(KeyCode::LeftArrow) ? 1.f : 0.f);
+    if (name == "Vertical")
+        return (getKey(KeyCode::W) || getKey(KeyCode::UpArrow) ? 1.f : 0.f) -
+               (getKey(KeyCode::S) || getKey(KeyCode::DownArrow) ? 1.f : 0.f);
+    return 0.f;
+}
+
+bool Input::getButton(const std::string& name) const {
+    if (name == "Fire1") return getMouseButton(0);
+    if (name == "Fire2") return getMouseButton(1);
+    if (name == "Jump") return getKey(KeyCode::Space);
+    return false;
+}
+
+bool Input::getButtonDown(const std::string& name) const {
+    if (name == "Fire1") return getMouseButtonDown(0);
+    if (name == "Fire2") return getMouseButtonDown(1);
+    if (name == "Jump") return getKeyDown(KeyCode::Space);
+    return false;
+}
+
+bool Input::anyKeyDown() const {
+    return std::any_of(down_.begin(), down_.end(), [](bool b) { return b; }) ||
+           std::any_of(mouseDown_.begin(), mouseDown_.end(), [](bool b) { return b; });
+}
+
+}  // namespace lw

@@ -1,0 +1,9 @@
+#include "engine/ui/Text.h"
+
+#include "engine/core/TypeBuilder.h"
+
+LW_REGISTER_AS(lw::Text, Text) {
+    t.field("text", &lw::Text::text);
+    t.field("color", &lw::Text::color);
+    t.field("fontSize", &lw::Text::fontSize);
+}

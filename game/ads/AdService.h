@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace lw {
+
+
+// What the game flow asks of the ad manager. The ad manager registers itself while it
+// lives; callers skip their request when none is registered.
+class AdService {
+public:
+    virtual ~AdService() = default;
+    virtual void TryShowInterstitialAtTransition() = 0;
+    virtual void LoadBannerAdaptive() = 0;
+    virtual void HideBannerForGameplay() = 0;
+
+    // The live ad service, or null.
+    static AdService* instance() { return owner_ ? current_ : nullptr; }
+    // `owner` is the component whose lifetime bounds the registration.
+    static void registerInstance(AdService* s, Component* owner) {
+        current_ = s;
+        owner_ = Ref<Component>(owner);
+    }
+    static void unregisterInstance(AdService* s) {
+        if (current_ == s) {
+            current_ = nullptr;
+            owner_ = nullptr;
+        }
+    }
+
+private:
+    static inline AdService* current_ = nullptr;
+    static inline Ref<Component> owner_{};
+};
+
+}  // namespace lw

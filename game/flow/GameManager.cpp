@@ -1,0 +1,115 @@
+#include "game/flow/GameManager.h"
+
+#include "engine/core/TypeBuilder.h"
+#include "engine/core/Format.h"
+#include "engine/core/World.h"
+#include "game/ads/AdService.h"
+
+namespace lw {
+
+void GameManager::onCreate() {
+    if (I && I.get() != this) {
+        world().destroy(&object());
+        return;
+    }
+    I = this;
+    world().keepAcrossLoads(&object());
+    world().log().info(format("[GameManager] Initialized. Current Level = {0}", currentLevel));
+}
+
+void GameManager::onStart() {
+    world().log().info(format("[GameManager] Start called on Level {0}", currentLevel));
+}
+
+void GameManager::RequestInterstitial() {
+    if (AdService* ads = AdService::instance()) ads->TryShowInterstitialAtTransition();
+}
+
+void GameManager::LoadLevel(int index) {
+    const char* candidates[] = {"Scenes/Level{0:00}", "Scenes/Level{0}", "Scenes/level{0:00}", "Scenes/level{0}"};
+    for (const char* pattern : candidates) {
+        std::string name = format(pattern, index);
+        world().log().info("[GameManager] Coba load scene: " + name);
+        if (world().scenes().canBeLoaded(name)) {
+            // The level number and the time scale follow only a scene that exists, so a
+            // failed Next leaves Retry and a frozen win screen as they were.
+            world().time().setTimeScale(1.f);
+            currentLevel = index;
+            world().log().info("[GameManager] Loading scene: " + name);
+            world().scenes().load(name);
+            return;
+        }
+    }
+    world().log().error(format("[GameManager] Scene utk level {0} TIDAK ditemukan. ", index) +
+                        "Tambahkan ke Build Settings & pastikan nama cocok (Scenes/Level1, Scenes/level1, dst).");
+}
+
+void GameManager::openLevel(int levelId) {
+    if (GameManager* gm = I.get()) {
+        gm->LoadLevel(levelId);
+        return;
+    }
+    const char* candidates[] = {"Level{0:00}", "Level{0}", "level{0:00}", "level{0}"};
+    for (const char* pattern : candidates) {
+        std::string name = format(pattern, levelId);
+        if (world().scenes().canBeLoaded(name)) {
+            world().log().info("[levelMenu] Fallback load: " + name);
+            world().scenes().load(name);
+            return;
+        }
+    }
+    world().log().error(format("[levelMenu] Scene level {0} tidak ada di Build Settings.", levelId));
+}
+
+void GameManager::LoadNextLevel() {
+    world().log().info(format("[GameManager] Loading Next Level (from {0})", currentLevel));
+    RequestInterstitial();
+    LoadLevel(currentLevel + 1);
+}
+
+void GameManager::RetryLevel() {
+    world().log().info(format("[GameManager] Retrying Level {0}", currentLevel));
+    LoadLevel(currentLevel);
+}
+
+void GameManager::BackToHome() {
+    world().log().info("[GameManager] Back to Home Menu");
+    world().time().setTimeScale(1.f);
+    RequestInterstitial();
+    if (world().scenes().canBeLoaded("MainMenu")) world().scenes().load("MainMenu");
+    else world().log().error("[GameManager] Scene 'MainMenu' belum masuk Build Settings.");
+}
+
+void GameManager::CompleteLevel() {
+    int unlocked = world().prefs().getInt(UnlockedKey, 1);
+    world().log().info(format("[GameManager] CompleteLevel → current={0}, unlockedNow={1}", currentLevel, unlocked));
+    if (currentLevel >= unlocked) {
+        world().prefs().setInt(UnlockedKey, currentLevel + 1);
+        world().prefs().save();
+        world().log().info(format("[GameManager] Unlock Level {0}", currentLevel + 1));
+    }
+    RequestInterstitial();
+}
+
+int GameManager::GetUnlockedLevel() { return world().prefs().getInt(UnlockedKey, 1); }
+
+void GameManager::ResetProgress() {
+    world().prefs().setInt(UnlockedKey, 1);
+    world().prefs().save();
+    world().log().info("[GameManager] Progress reset → hanya Level 1 terbuka.");
+}
+
+}  // namespace lw
+
+LW_REGISTER_AS(lw::GameManager, GameManager) {
+    using lw::GameManager;
+    t.field("currentLevel", &GameManager::currentLevel);
+    t.op("LoadLevel", &GameManager::LoadLevel);
+    t.op("openLevel", &GameManager::openLevel);
+    t.op("LoadNextLevel", &GameManager::LoadNextLevel);
+    t.op("RetryLevel", &GameManager::RetryLevel);
+    t.op("BackToHome", &GameManager::BackToHome);
+    t.op("CompleteLevel", &GameManager::CompleteLevel);
+    t.op("GetUnlockedLevel", &GameManager::GetUnlockedLevel);
+    t.op("ResetProgress", &GameManager::ResetProgress);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace lw {
+
+// The one component that lives for the whole run: which level is being played, turning a
+// level number into a scene, moving between levels, and the only stored progress (the
+// highest unlocked level).
+class GameManager : public Component {
+public:
+    static inline Ref<GameManager> I;
+    static constexpr const char* UnlockedKey = "unlockedLevel";
+
+    int currentLevel = 1;
+
+    void onCreate() override;
+    void onStart() override;
+
+    void LoadLevel(int index);
+    void openLevel(int levelId);
+    void LoadNextLevel();
+    void RetryLevel();
+    void BackToHome();
+    void CompleteLevel();
+    int GetUnlockedLevel();
+    void ResetProgress();
+
+private:
+    void RequestInterstitial();
+};
+
+}  // namespace lw

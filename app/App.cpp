@@ -11,6 +11,7 @@
 #include "engine/core/ConsoleLogSink.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/FileLogSink.h"
+#include "engine/core/ServiceRegistry.h"
 #include "engine/core/World.h"
 #include "engine/render/Window.h"
 #include "game/flow/GameManager.h"
@@ -58,6 +59,7 @@ int App::run(const Options& o) {
     }
     cfg.logSink = sink;
     World world(cfg);
+    ServiceRegistry::installAll(world);
 
     try {
         world.content().load(o.contentDir.empty() ? LW_DEFAULT_CONTENT_DIR : o.contentDir);

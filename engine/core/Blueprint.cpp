@@ -32,7 +32,7 @@ void CompileContext::fail(const std::string& reason) const {
 }
 
 int CompileContext::resolveNode(const std::string& path) const {
-    int n = blueprint_.findPath(path);
+    int n = blueprint_.findPathFrom(base_, path);
     if (n < 0) fail("no object at path '" + path + "'");
     return n;
 }
@@ -41,7 +41,7 @@ const std::vector<const TypeInfo*>& CompileContext::nodeTypes(int node) const {
     return blueprint_.nodes_[static_cast<size_t>(node)].types;
 }
 
-int Blueprint::findPath(const std::string& path) const {
+int Blueprint::findPathFrom(int base, const std::string& path) const {
     if (nodes_.empty()) return -1;
     std::vector<std::string> segs;
     size_t start = 0;
@@ -52,11 +52,9 @@ int Blueprint::findPath(const std::string& path) const {
         if (!seg.empty() && seg != ".") segs.push_back(seg);
         start = slash + 1;
     }
-    int cur = -1;
+    int cur = base;
     size_t i = 0;
-    if (templateMode_) {
-        cur = 0;
-    } else {
+    if (cur < 0) {
         if (segs.empty()) return -1;
         for (size_t n = 0; n < nodes_.size(); ++n)
             if (nodes_[n].parent == -1 && nodes_[n].name == segs[0]) {
@@ -79,104 +77,120 @@ int Blueprint::findPath(const std::string& path) const {
     return cur;
 }
 
-void Blueprint::compileNode(const nlohmann::json& j, int parent, ContentLibrary& library,
-                            std::vector<const nlohmann::json*>& sources) {
+void Blueprint::compileNode(const nlohmann::json& j, int parent, int base, ContentLibrary& library,
+                            std::vector<FieldSource>& sources, std::vector<std::string>& templateStack) {
     std::string parentPath = parent >= 0 ? nodes_[static_cast<size_t>(parent)].path : "";
     auto fail = [&](const std::string& path, const std::string& field, const std::string& why) {
         throw ContentError(file_, path, field, why);
     };
     if (!j.is_object()) fail(parentPath, "", "an object node must be a JSON object, got " + j.dump());
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (!isNodeKey(it.key())) fail(parentPath.empty() ? j.value("name", std::string("?")) : parentPath + "/" + j.value("name", std::string("?")),
+                                       it.key(), "unknown object key");
+
+    // A template instance: the template's root node, with this node's settings on top.
+    const nlohmann::json* tmpl = nullptr;
+    std::string tname;
+    if (j.contains("template")) {
+        if (!j["template"].is_string()) fail(parentPath, "template", "expected a template name");
+        tname = j["template"].get<std::string>();
+        tmpl = library.templateJson(tname);
+        if (!tmpl) fail(parentPath, "template", "no template named '" + tname + "'");
+        for (auto& t : templateStack)
+            if (t == tname) fail(parentPath, "template", "template '" + tname + "' contains itself");
+    }
+    const nlohmann::json& own = tmpl ? *tmpl : j;
+    auto pick = [&](const char* key) -> const nlohmann::json* {
+        if (j.contains(key)) return &j[key];
+        if (tmpl && tmpl->contains(key)) return &(*tmpl)[key];
+        return nullptr;
+    };
 
     Node n;
     n.parent = parent;
-    if (j.contains("template")) {
-        if (!j["template"].is_string()) fail(parentPath, "template", "expected a template name");
-        std::string tname = j["template"].get<std::string>();
-        n.instanceOf = library.requireTemplate(tname, file_, parentPath, "template", true);
-        n.name = tname;
-    } else {
-        n.name = "Object";
-    }
-    if (j.contains("name")) {
-        if (!j["name"].is_string() || j["name"].get<std::string>().empty() ||
-            j["name"].get<std::string>().find('/') != std::string::npos)
-            fail(parentPath, "name", "expected a name without '/', got " + j["name"].dump());
-        n.name = j["name"].get<std::string>();
+    n.name = tmpl ? tname : "Object";
+    if (auto* v = pick("name")) {
+        if (!v->is_string() || v->get<std::string>().empty() || v->get<std::string>().find('/') != std::string::npos)
+            fail(parentPath, "name", "expected a name without '/', got " + v->dump());
+        n.name = v->get<std::string>();
     }
     n.path = parentPath.empty() ? n.name : parentPath + "/" + n.name;
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (!isNodeKey(it.key())) fail(n.path, it.key(), "unknown object key");
 
     CompileContext ctx(library, *this, file_);
     ctx.setLocation(n.path, "");
-    if (n.instanceOf) {
-        const Node& root = n.instanceOf->blueprint()->nodes().front();
-        n.tag = root.tag;
-        n.layer = root.layer;
-        n.position = root.position;
-        n.rotation = root.rotation;
-        n.scale = root.scale;
-        n.active = root.active;
-        n.types = root.types;
+    if (auto* v = pick("tag")) {
+        if (!v->is_string()) fail(n.path, "tag", "expected a text");
+        n.tag = v->get<std::string>();
     }
-    if (j.contains("tag")) {
-        if (!j["tag"].is_string()) fail(n.path, "tag", "expected a text");
-        n.tag = j["tag"].get<std::string>();
+    if (auto* v = pick("layer")) {
+        if (v->is_number_integer() && v->get<int>() >= 0 && v->get<int>() < 32) n.layer = v->get<int>();
+        else if (v->is_string() && library.layerIndex(v->get<std::string>()) >= 0)
+            n.layer = library.layerIndex(v->get<std::string>());
+        else fail(n.path, "layer", "expected a layer number 0-31 or a layer name from settings, got " + v->dump());
     }
-    if (j.contains("layer")) {
-        const auto& l = j["layer"];
-        if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) n.layer = l.get<int>();
-        else if (l.is_string() && library.layerIndex(l.get<std::string>()) >= 0)
-            n.layer = library.layerIndex(l.get<std::string>());
-        else fail(n.path, "layer", "expected a layer number 0-31 or a layer name from settings, got " + l.dump());
+    if (auto* v = pick("active")) {
+        if (!v->is_boolean()) fail(n.path, "active", "expected true or false");
+        n.active = v->get<bool>();
     }
-    if (j.contains("active")) {
-        if (!j["active"].is_boolean()) fail(n.path, "active", "expected true or false");
-        n.active = j["active"].get<bool>();
-    }
-    if (j.contains("position")) {
+    if (auto* v = pick("position")) {
         ctx.setLocation(n.path, "position");
-        auto v = detail::readFloats(j["position"], ctx, 3, "[x, y, z]");
-        n.position = {v[0], v[1], v[2]};
+        auto f = detail::readFloats(*v, ctx, 3, "[x, y, z]");
+        n.position = {f[0], f[1], f[2]};
     }
-    if (j.contains("rotation")) {
+    if (auto* v = pick("rotation")) {
         ctx.setLocation(n.path, "rotation");
-        auto v = detail::readFloats(j["rotation"], ctx, 3, "Euler angles [x, y, z] in degrees");
-        n.rotation = Quat::euler(v[0], v[1], v[2]);
+        auto f = detail::readFloats(*v, ctx, 3, "Euler angles [x, y, z] in degrees");
+        n.rotation = Quat::euler(f[0], f[1], f[2]);
     }
-    if (j.contains("scale")) {
+    if (auto* v = pick("scale")) {
         ctx.setLocation(n.path, "scale");
-        auto v = detail::readFloats(j["scale"], ctx, 3, "[x, y, z]");
-        n.scale = {v[0], v[1], v[2]};
+        auto f = detail::readFloats(*v, ctx, 3, "[x, y, z]");
+        n.scale = {f[0], f[1], f[2]};
     }
-    if (j.contains("components")) {
-        const auto& cs = j["components"];
+    if (templateMode_ && parent < 0 && !nodes_.empty()) fail(n.path, "", "a template has one root object");
+    int self = static_cast<int>(nodes_.size());
+    int innerBase = tmpl ? self : base;  // the template's own paths start at its root
+
+    std::vector<std::pair<const nlohmann::json*, int>> compSources;
+    auto addComponents = [&](const nlohmann::json& holder, int b) {
+        if (!holder.contains("components")) return;
+        const auto& cs = holder["components"];
         if (!cs.is_array()) fail(n.path, "components", "expected a list of components");
         for (auto& c : cs) {
             if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
                 fail(n.path, "components", "each component needs a \"type\"");
-            std::string tname = c["type"].get<std::string>();
-            const TypeInfo* t = Registry::instance().find(tname);
-            if (!t) fail(n.path, "type", "unknown component '" + tname + "'");
+            std::string type = c["type"].get<std::string>();
+            const TypeInfo* t = Registry::instance().find(type);
+            if (!t) fail(n.path, "type", "unknown component '" + type + "'");
             ComponentSpec spec;
             spec.type = t;
             if (c.contains("enabled")) {
-                if (!c["enabled"].is_boolean()) fail(n.path, tname + ".enabled", "expected true or false");
+                if (!c["enabled"].is_boolean()) fail(n.path, type + ".enabled", "expected true or false");
                 spec.enabled = c["enabled"].get<bool>();
             }
             n.components.push_back(std::move(spec));
             n.types.push_back(t);
+            compSources.push_back({&c, b});
         }
-    }
-    if (templateMode_ && parent < 0 && !nodes_.empty()) fail(n.path, "", "a template has one root object");
+    };
+    if (tmpl) addComponents(own, innerBase);
+    addComponents(j, base);
     nodes_.push_back(std::move(n));
-    sources.push_back(&j);
-    int self = static_cast<int>(nodes_.size()) - 1;
-    if (j.contains("children")) {
-        const auto& ch = j["children"];
+    for (size_t ci = 0; ci < compSources.size(); ++ci)
+        sources.push_back({self, ci, compSources[ci].first, compSources[ci].second});
+
+    auto addChildren = [&](const nlohmann::json& holder, int b) {
+        if (!holder.contains("children")) return;
+        const auto& ch = holder["children"];
         if (!ch.is_array()) fail(nodes_[static_cast<size_t>(self)].path, "children", "expected a list of objects");
-        for (auto& c : ch) compileNode(c, self, library, sources);
+        for (auto& c : ch) compileNode(c, self, b, library, sources, templateStack);
+    };
+    if (tmpl) {
+        templateStack.push_back(tname);
+        addChildren(own, innerBase);
+        templateStack.pop_back();
     }
+    addChildren(j, base);
 }
 
 std::unique_ptr<Blueprint> Blueprint::compile(const nlohmann::json& roots, ContentLibrary& library,
@@ -185,25 +199,22 @@ std::unique_ptr<Blueprint> Blueprint::compile(const nlohmann::json& roots, Conte
     bp->file_ = file;
     bp->templateMode_ = templateMode;
     if (!roots.is_array()) throw ContentError(file, "", "objects", "expected a list of objects");
-    std::vector<const nlohmann::json*> sources;
-    for (auto& r : roots) bp->compileNode(r, -1, library, sources);
+    std::vector<FieldSource> sources;
+    std::vector<std::string> stack;
+    for (auto& r : roots) bp->compileNode(r, -1, templateMode ? 0 : -1, library, sources, stack);
 
     // Fields last: a reference may name any object of the tree.
     CompileContext ctx(library, *bp, file);
-    for (size_t i = 0; i < bp->nodes_.size(); ++i) {
-        Node& n = bp->nodes_[i];
-        const nlohmann::json& src = *sources[i];
-        if (!src.contains("components")) continue;
-        size_t ci = 0;
-        for (auto& c : src["components"]) {
-            ComponentSpec& spec = n.components[ci++];
-            for (auto it = c.begin(); it != c.end(); ++it) {
-                if (it.key() == "type" || it.key() == "enabled") continue;
-                ctx.setLocation(n.path, spec.type->name + "." + it.key());
-                const FieldInfo* f = spec.type->field(it.key());
-                if (!f) ctx.fail("component '" + spec.type->name + "' has no field '" + it.key() + "'");
-                spec.fields.push_back(f->compile(it.value(), ctx));
-            }
+    for (auto& src : sources) {
+        Node& n = bp->nodes_[static_cast<size_t>(src.node)];
+        ComponentSpec& spec = n.components[src.component];
+        ctx.setBase(src.base);
+        for (auto it = src.json->begin(); it != src.json->end(); ++it) {
+            if (it.key() == "type" || it.key() == "enabled") continue;
+            ctx.setLocation(n.path, spec.type->name + "." + it.key());
+            const FieldInfo* f = spec.type->field(it.key());
+            if (!f) ctx.fail("component '" + spec.type->name + "' has no field '" + it.key() + "'");
+            spec.fields.push_back(f->compile(it.value(), ctx));
         }
     }
     return bp;
@@ -214,15 +225,7 @@ void Blueprint::build(World& world, SceneObject* parent, std::vector<SceneObject
     for (size_t i = 0; i < nodes_.size(); ++i) {
         const Node& n = nodes_[i];
         SceneObject* p = n.parent >= 0 ? local[static_cast<size_t>(n.parent)] : parent;
-        SceneObject* o;
-        if (n.instanceOf) {
-            std::vector<SceneObject*> inner;
-            n.instanceOf->blueprint()->build(world, p, inner);
-            o = inner.front();
-        } else {
-            o = world.createBuildingObject(n.name, p);
-        }
-        o->setName(n.name);
+        SceneObject* o = world.createBuildingObject(n.name, p);
         o->setTag(n.tag);
         o->setLayer(n.layer);
         o->activeSelf_ = n.active;
@@ -242,12 +245,9 @@ void Blueprint::build(World& world, SceneObject* parent, std::vector<SceneObject
     InstanceContext ic(world, local);
     for (size_t i = 0; i < nodes_.size(); ++i) {
         const Node& n = nodes_[i];
-        if (n.components.empty()) continue;
         SceneObject* o = local[i];
-        // The node's own components follow those of the template it instances.
-        size_t first = o->components_.size() - n.components.size();
         for (size_t ci = 0; ci < n.components.size(); ++ci)
-            for (auto& f : n.components[ci].fields) f(*o->components_[first + ci], ic);
+            for (auto& f : n.components[ci].fields) f(*o->components_[ci], ic);
     }
 }
 

@@ -24,6 +24,8 @@ public:
         objectPath_ = std::move(objectPath);
         field_ = std::move(field);
     }
+    // The node reference paths start at (-1: the scene's roots).
+    void setBase(int node) { base_ = node; }
 
     [[noreturn]] void fail(const std::string& reason) const;
 
@@ -39,6 +41,7 @@ private:
     std::string file_;
     std::string objectPath_;
     std::string field_;
+    int base_ = -1;
 };
 
 }  // namespace lw

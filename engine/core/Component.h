@@ -84,11 +84,4 @@ private:
 
 }  // namespace lw
 
-#include "engine/core/SceneObject.h"
-
-namespace lw {
-template <class T>
-T* Component::getComponent() const {
-    return object_->getComponent<T>();
-}
-}  // namespace lw
+// Component::getComponent is defined in SceneObject.h.

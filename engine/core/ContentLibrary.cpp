@@ -135,6 +135,7 @@ void ContentLibrary::addTemplateJson(const std::string& name, const nlohmann::js
     if (!node.is_object()) throw ContentError(shown, "", "", "a template is one object node");
     templates_[name] = std::make_unique<Template>(name);
     pendingTemplates_[name] = {node, shown, false};
+    templateJson_[name] = node;
 }
 
 void ContentLibrary::addSceneJson(const std::string& path, const nlohmann::json& scene, const std::string& file) {
@@ -185,6 +186,11 @@ void ContentLibrary::compileAll() {
         s->blueprint = Blueprint::compile(it->second["objects"], *this, s->file, false);
         pendingScenes_.erase(it);
     }
+}
+
+const nlohmann::json* ContentLibrary::templateJson(const std::string& name) const {
+    auto it = templateJson_.find(name);
+    return it == templateJson_.end() ? nullptr : &it->second;
 }
 
 const Template* ContentLibrary::findTemplate(const std::string& name) const {

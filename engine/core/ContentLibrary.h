@@ -34,6 +34,8 @@ public:
     void compileAll();
 
     const Template* findTemplate(const std::string& name) const;
+    // A template's JSON, for putting its tree into a scene or another template; null if none.
+    const nlohmann::json* templateJson(const std::string& name) const;
     // The template a reference names, while compiling. `compiled` asks for its blueprint
     // to be ready (a template instanced inside another); a cycle is an error.
     const Template* requireTemplate(const std::string& name, const std::string& file,
@@ -84,6 +86,7 @@ private:
     std::vector<std::string> layers_;
     std::map<std::string, std::unique_ptr<Template>> templates_;
     std::map<std::string, PendingTemplate> pendingTemplates_;
+    std::map<std::string, nlohmann::json> templateJson_;
     std::vector<std::unique_ptr<SceneAsset>> scenes_;
     std::map<std::string, nlohmann::json> pendingScenes_;  // by path
     std::map<std::type_index, std::map<std::string, std::any>> assets_;

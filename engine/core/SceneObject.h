@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
@@ -130,10 +131,14 @@ private:
 
 }  // namespace lw
 
-#include "engine/core/Component.h"
 #include "engine/core/Registry.h"
 
 namespace lw {
+template <class T>
+T* Component::getComponent() const {
+    return object_->getComponent<T>();
+}
+
 template <class T, class... A>
 T* SceneObject::addComponent(A&&... args) {
     auto c = std::make_unique<T>(std::forward<A>(args)...);

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/ServiceRegistry.h"
+
 namespace lw::test {
 
 TestWorld::TestWorld(std::string prefsPath, uint32_t seed) : log_(std::make_shared<MemoryLogSink>()) {
@@ -16,6 +18,8 @@ TestWorld::TestWorld(std::string prefsPath, uint32_t seed) : log_(std::make_shar
     cfg.logSink = log_;
     world_ = std::make_unique<World>(cfg);
 }
+
+void TestWorld::installServices() { ServiceRegistry::installAll(*world_); }
 
 void TestWorld::step(int frames, float dt) {
     for (int i = 0; i < frames; ++i) world_->step(dt);

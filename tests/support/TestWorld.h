@@ -14,6 +14,10 @@ class TestWorld {
 public:
     explicit TestWorld(std::string prefsPath = "", uint32_t seed = 1);
 
+    // Installs every registered engine service (physics, navigation, ...), headless. Call
+    // before adding content.
+    void installServices();
+
     World& world() { return *world_; }
     MemoryLogSink& log() { return *log_; }
     World* operator->() { return world_.get(); }

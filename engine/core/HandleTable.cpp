@@ -2,14 +2,16 @@
 
 namespace lw {
 
+// Never freed: objects that live in other statics (the registry's prototypes) release their
+// handles during static destruction, in an order no translation unit controls.
 std::vector<uint32_t>& HandleTable::generations() {
-    static std::vector<uint32_t> g;
-    return g;
+    static auto* g = new std::vector<uint32_t>();
+    return *g;
 }
 
 std::vector<uint32_t>& HandleTable::freeList() {
-    static std::vector<uint32_t> f;
-    return f;
+    static auto* f = new std::vector<uint32_t>();
+    return *f;
 }
 
 Handle HandleTable::acquire() {

@@ -18,8 +18,8 @@ public:
     void setFixedDeltaTime(float dt) { fixedDeltaTime_ = dt; }
     int64_t frameCount() const { return frame_; }
 
-    // Starts a new frame that follows `realStep` seconds of real time. The first frame
-    // starts both clocks at 0; the step of each frame is its own length.
+    // Starts a new frame, `realStep` seconds of real time after the previous one. The first
+    // frame is at 0 on both clocks; a time scale set between frames applies from the next.
     void beginFrame(float realStep);
 
     // Steps longer than this are cut, so a stall (a load, a breakpoint) does not throw the

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "tests/support/RunProgram.h"
+#include "tests/support/TestWorld.h"
+
+using lw::test::readFile;
+using lw::test::runLastwave;
+using lw::test::TempDir;
+using lw::test::writeFile;
+
+namespace {
+
+const std::string kContent = std::string(LW_FIXTURES_DIR) + "/levels";
+
+struct Scenario : ::testing::Test {
+    TempDir dir;
+    std::string prefs = dir.file("prefs.json");
+    std::string script(const std::string& text) {
+        std::string p = dir.file("script.txt");
+        writeFile(p, text);
+        return p;
+    }
+    lw::test::ProgramResult run(std::vector<std::string> extra) {
+        std::vector<std::string> args{"--headless", "--content", kContent, "--prefs", prefs};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return runLastwave(args);
+    }
+};
+
+bool hasLine(const std::string& out, const std::string& tail) {
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST_F(Scenario, LevelFlagOpensTheLevelAndTheLogHasOneEntryPerLine) {
+    auto r = run({"--frames", "5", "--level", "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::regex line(R"(f=\d+ t=\d+\.\d{3} (info|warning|error) .*)");
+    std::istringstream in(r.out);
+    int n = 0;
+    for (std::string l; std::getline(in, l); ++n) EXPECT_TRUE(std::regex_match(l, line)) << l;
+    EXPECT_GE(n, 4);
+    EXPECT_TRUE(hasLine(r.out, "info [GameManager] Coba load scene: Scenes/Level02"));
+    EXPECT_TRUE(hasLine(r.out, "info [GameManager] Loading scene: Scenes/Level02"));
+}
+
+TEST_F(Scenario, ScriptedCompletionIsSavedAndAMissingLevelIsReported) {
+    auto r = run({"--seconds", "1", "--input", script("# finish level 1, then ask for a level that is not there\n"
+                                                       "3 call GameManager GameManager CompleteLevel\n"
+                                                       "4 call GameManager GameManager LoadLevel 7   # no such level\n")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(hasLine(r.out, "info [GameManager] Unlock Level 2"));
+    EXPECT_NE(r.out.find("error [GameManager] Scene utk level 7 TIDAK ditemukan."), std::string::npos);
+    EXPECT_NE(readFile(prefs).find("\"unlockedLevel\": 2"), std::string::npos);
+}
+
+TEST_F(Scenario, ADamagedPreferencesFileIsKeptAndReported) {
+    writeFile(prefs, "{\"unlockedLevel\": 4");  // cut off mid-write by some other program
+    auto r = run({"--frames", "10", "--input", script("2 call GameManager GameManager CompleteLevel\n")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("warning [Prefs] " + prefs + " is damaged"), std::string::npos) << r.out;
+    EXPECT_EQ(readFile(prefs + ".corrupt"), "{\"unlockedLevel\": 4");
+    EXPECT_NE(readFile(prefs).find("\"unlockedLevel\": 2"), std::string::npos);
+}
+
+TEST_F(Scenario, LogFileAndFrozenTimeScale) {
+    std::string log = dir.file("run.log");
+    // At time scale 0 the game clock cannot reach 2 s; the run ends on real time instead.
+    auto r = run({"--seconds", "2", "--log", log, "--input", script("1 timescale 0\n")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_TRUE(hasLine(readFile(log), "info [GameManager] Start called on Level 1"));
+}
+
+TEST_F(Scenario, BadInputExitsWithStatusTwoAndSaysWhereAndWhy) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string script;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--frames", "ten"}, "", "--frames: expected a whole number"},
+        {{"--frames", "5", "--fly"}, "", "unknown flag '--fly'"},
+        {{"--dt"}, "", "--dt needs a value"},
+        {{"--frames", "5", "--scene", "Nowhere"}, "", "no scene 'Nowhere'"},
+        {{"--frames", "5"}, "1 key G down\nx key G up\n", "script.txt:2: expected a frame number"},
+        {{"--frames", "5"}, "1 jump\n", "script.txt:1: unknown command 'jump'"},
+        {{"--frames", "5"}, "1 key Banana down\n", "script.txt:1: unknown key 'Banana'"},
+        {{"--frames", "5"}, "3 key G down\n2 key G up\n", "script.txt:2: frame 2 comes after frame 3"},
+        {{"--frames", "5"}, "1 touch 0 down 10\n", "script.txt:1: wrong number of arguments"},
+        {{"--frames", "5"}, "2 call Nobody GameManager RetryLevel\n", "script.txt:1: call: no object 'Nobody'"},
+        {{"--frames", "5"}, "2 call GameManager GameManager Fly\n", "has no operation 'Fly'"},
+        {{"--frames", "5"}, "2 call GameManager GameManager LoadLevel\n", "takes an integer"},
+    };
+    for (auto& c : cases) {
+        auto args = c.args;
+        if (!c.script.empty()) {
+            args.push_back("--input");
+            args.push_back(script(c.script));
+        }
+        auto r = run(args);
+        EXPECT_EQ(r.exitCode, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << "wanted: " << c.message << "\ngot: " << r.err;
+    }
+}
+
+TEST_F(Scenario, ContentErrorsNameFileObjectAndField) {
+    std::string content = dir.file("content");
+    std::filesystem::copy(kContent, content, std::filesystem::copy_options::recursive);
+    writeFile(content + "/scenes/Scenes/Level02.json",
+              R"({"objects": [{"name": "Level", "children": [{"name": "Manager",
+                   "components": [{"type": "GameManager", "currentLevel": "two"}]}]}]})");
+    auto r = runLastwave({"--headless", "--frames", "2", "--content", content, "--prefs", prefs});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("scenes/Scenes/Level02.json: object 'Level/Manager': field 'GameManager.currentLevel': "
+                         "expected an integer"),
+              std::string::npos)
+        << r.err;
+
+    writeFile(content + "/settings.json", R"({"buildList": ["MainMenu", "../../../etc/passwd"]})");
+    r = runLastwave({"--headless", "--frames", "2", "--content", content, "--prefs", prefs});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("settings.json"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("buildList"), std::string::npos) << r.err;
+}
+
+TEST_F(Scenario, HelpPrintsTheUsage) {
+    auto r = runLastwave({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("usage: lastwave"), std::string::npos);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+#include "engine/core/Vec2.h"
+#include "engine/core/Vec3.h"
+#include "engine/render/Mat4.h"
+#include "engine/render/Ray.h"
+
+namespace lw {
+
+class World;
+
+// A perspective view from the object's transform, looking along its forward axis.
+// Screen points are in pixels from the bottom-left corner; viewport points in 0..1.
+class Camera : public Component {
+public:
+    float fieldOfView = 60.f;  // vertical, degrees
+    float nearClip = 0.1f;
+    float farClip = 500.f;
+    Color clearColor{0.52f, 0.62f, 0.72f, 1.f};
+
+    // The first active camera tagged "MainCamera", else the first active camera; null if none.
+    static Camera* main(World& world);
+
+    Ray viewportPointToRay(Vec2 viewport) const;
+    Ray screenPointToRay(Vec2 screen) const;
+    // x, y in pixels; z the distance in front of the camera (negative: behind it).
+    Vec3 worldToScreenPoint(Vec3 world) const;
+    Vec3 worldToViewportPoint(Vec3 world) const;
+
+    float aspect() const;
+    // World to the GL view space (right-handed, looking down -z) and the projection.
+    Mat4 viewMatrix() const;
+    Mat4 projectionMatrix(float aspect) const;
+};
+
+}  // namespace lw

@@ -1,0 +1,13 @@
+#include "engine/render/Light.h"
+
+#include "engine/core/TypeBuilder.h"
+
+LW_REGISTER_AS(lw::Light, Light) {
+    t.field("color", &lw::Light::color);
+    t.field("intensity", &lw::Light::intensity);
+    t.field("ambient", &lw::Light::ambient);
+    t.field("fogColor", &lw::Light::fogColor);
+    t.field("fogStart", &lw::Light::fogStart);
+    t.field("fogEnd", &lw::Light::fogEnd);
+    t.field("fogDensity", &lw::Light::fogDensity);
+}

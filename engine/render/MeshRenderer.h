@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+#include "engine/render/PrimitiveMesh.h"
+
+namespace lw {
+
+// Draws a unit primitive, scaled, turned and placed by the object's transform, in a flat
+// colour or a code-drawn texture tinted by it. Box, sphere and plane are one unit across
+// (the plane lies on the ground facing up); capsule and cylinder are one unit across and two
+// tall along y, the proportions of the default capsule collider.
+class MeshRenderer : public Component {
+public:
+    PrimitiveMesh mesh = PrimitiveMesh::Box;
+    Color color = Color::white();
+    std::string texture;  // empty: flat colour; else a code-drawn texture ("checker", ...)
+    // Outside the lighting and the fog (muzzle flashes, glowing markers).
+    bool unlit = false;
+};
+
+}  // namespace lw

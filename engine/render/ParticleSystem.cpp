@@ -1,0 +1,103 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeBuilder.h"
+#include "engine/core/World.h"
+
+namespace lw {
+
+void ParticleSystem::onEnable() {
+    // Effects are usually templates dropped into the scene or objects switched on: either
+    // way they start as they appear.
+    if (playOnAwake) play();
+}
+
+void ParticleSystem::onUpdate() { simulate(world().time().deltaTime()); }
+
+void ParticleSystem::play() {
+    playing_ = true;
+    elapsed_ = 0.f;
+    emitDebt_ = 0.f;
+    if (burst > 0) emit(burst);
+}
+
+void ParticleSystem::stop() { playing_ = false; }
+
+void ParticleSystem::clear() { particles_.clear(); }
+
+float ParticleSystem::random01() {
+    // xorshift32: cheap, and deterministic for a given sequence of plays.
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 17;
+    rng_ ^= rng_ << 5;
+    return static_cast<float>(rng_ >> 8) / 16777216.f;
+}
+
+void ParticleSystem::emit(int count) {
+    Vec3 origin = transform().position();
+    Quat q = transform().rotation();
+    float cone = std::clamp(spread, 0.f, 180.f) * Quat::kDegToRad;
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < std::max(maxParticles, 0); ++i) {
+        // A direction uniform over the spherical cap of half-angle `cone` around forward.
+        float cosMin = std::cos(cone);
+        float z = 1.f - random01() * (1.f - cosMin);
+        float r = std::sqrt(std::max(0.f, 1.f - z * z));
+        float phi = random01() * 6.2831853f;
+        Vec3 local{r * std::cos(phi), r * std::sin(phi), z};
+        float sp = speed * (0.75f + 0.5f * random01());
+        particles_.push_back({origin, q * local * sp, 0.f, std::max(lifetime, 1e-3f) * (0.8f + 0.4f * random01())});
+    }
+}
+
+void ParticleSystem::simulate(float dt) {
+    if (dt <= 0.f) return;
+    for (auto& p : particles_) {
+        p.age += dt;
+        p.velocity.y -= gravity * dt;
+        p.position += p.velocity * dt;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
+    if (!playing_) return;
+    elapsed_ += dt;
+    if (rate > 0.f) {
+        emitDebt_ += rate * dt;
+        int n = static_cast<int>(emitDebt_);
+        emitDebt_ -= static_cast<float>(n);
+        emit(n);
+    }
+    if (!loop && elapsed_ >= duration) playing_ = false;
+}
+
+Color ParticleSystem::colorAt(const Particle& p) const { return Color::lerp(startColor, endColor, p.age / p.life); }
+
+float ParticleSystem::sizeAt(const Particle& p) const {
+    float t = std::clamp(p.age / p.life, 0.f, 1.f);
+    return startSize + (endSize - startSize) * t;
+}
+
+}  // namespace lw
+
+LW_REGISTER_AS(lw::ParticleSystem, ParticleSystem) {
+    t.field("startColor", &lw::ParticleSystem::startColor);
+    t.field("endColor", &lw::ParticleSystem::endColor);
+    t.field("startSize", &lw::ParticleSystem::startSize);
+    t.field("endSize", &lw::ParticleSystem::endSize);
+    t.field("lifetime", &lw::ParticleSystem::lifetime);
+    t.field("rate", &lw::ParticleSystem::rate);
+    t.field("burst", &lw::ParticleSystem::burst);
+    t.field("speed", &lw::ParticleSystem::speed);
+    t.field("spread", &lw::ParticleSystem::spread);
+    t.field("gravity", &lw::ParticleSystem::gravity);
+    t.field("duration", &lw::ParticleSystem::duration);
+    t.field("loop", &lw::ParticleSystem::loop);
+    t.field("playOnAwake", &lw::ParticleSystem::playOnAwake);
+    t.field("maxParticles", &lw::ParticleSystem::maxParticles);
+    t.field("additive", &lw::ParticleSystem::additive);
+    t.op("play", &lw::ParticleSystem::play);
+    t.op("stop", &lw::ParticleSystem::stop);
+    t.op("clear", &lw::ParticleSystem::clear);
+    t.op("emit", &lw::ParticleSystem::emit);
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/anim/AnimatorGraph.h"
+#include "engine/anim/StateMachineBehaviour.h"
+#include "engine/core/Component.h"
+
+namespace lw {
+
+// Runs a state machine graph for one object: bool and trigger parameters, the current
+// state and its normalized time, transitions, and this animator's own instances of the
+// graph's state behaviours. The animation service steps every active, enabled animator
+// once per frame by the game-time step; evaluate() steps one at once.
+//
+// One step: enter the default state if none is current yet; advance the state's time;
+// take the first transition whose conditions hold (any-state ones first, then the
+// current state's, each list in order): exit hooks of the old state, enter hooks of the
+// new; then the update hooks of the current state. At most one transition per step.
+class Animator : public Component {
+public:
+    // The graph: a file under animators/ by name, or written in place.
+    std::shared_ptr<const AnimatorGraph> controller;
+
+    void onCreate() override;
+    void onDestroy() override;
+
+    // Parameters. A name the graph does not have (or of the other kind) is reported once
+    // per animator and name, and ignored.
+    void setTrigger(const std::string& name);
+    void resetTrigger(const std::string& name);
+    void setBool(const std::string& name, bool value);
+    bool getBool(const std::string& name) const;
+    bool isTriggerSet(const std::string& name) const;
+    bool hasParameter(const std::string& name) const;
+
+    // Back to the default state with every parameter at its default. The state that was
+    // current is dropped without its exit hooks; the next step enters the default state.
+    void rebind();
+    // Advances the state machine by `dt` seconds now, whether or not the animator is
+    // enabled.
+    void evaluate(float dt);
+
+    // The current state (before the first step: the default state, about to be entered).
+    const std::string& currentStateName() const;
+    bool isInState(const std::string& name) const { return currentStateName() == name; }
+    // Time in the current state in runs of its clip: 0.5 is half way through the first run.
+    float normalizedTime() const;
+    float stateTime() const { return stateTime_; }
+    const std::string& currentClip() const;
+    // Blending from the previous state after a transition with a duration; the pose system
+    // mixes previousClip() into currentClip() by transitionWeight() (0 to 1).
+    bool isInTransition() const { return blendFrom_ >= 0 && blendElapsed_ < blendDuration_; }
+    float transitionWeight() const;
+    const std::string& previousStateName() const;
+
+    // This animator's instance of a behaviour type on a state (the current one when
+    // `state` is empty); null when there is none.
+    template <class T>
+    T* getBehaviour(const std::string& state = "") const {
+        int s = state.empty() ? current_ : (graph_ ? graph_->stateIndex(state) : -1);
+        if (s < 0 && state.empty()) s = graph_ ? graph_->defaultState : -1;
+        if (s < 0 || static_cast<size_t>(s) >= behaviours_.size()) return nullptr;
+        for (auto& b : behaviours_[static_cast<size_t>(s)])
+            if (auto* t = dynamic_cast<T*>(b.get())) return t;
+        return nullptr;
+    }
+
+private:
+    // Matches the animator to `controller` (instances, parameter values) if it changed.
+    bool prepare() const;
+    int parameter(const std::string& name, AnimatorGraph::ParameterType type) const;
+    void warnOnce(const std::string& key, const std::string& message) const;
+    bool conditionsHold(const AnimatorGraph::Transition& t) const;
+    const AnimatorGraph::Transition* pickTransition() const;
+    void enter(int state);
+    void exitCurrent();
+    void callHooks(int state, void (StateMachineBehaviour::*hook)(Animator&));
+
+    mutable const AnimatorGraph* graph_ = nullptr;
+    mutable std::shared_ptr<const AnimatorGraph> held_;
+    mutable std::vector<bool> values_;
+    mutable std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> behaviours_;
+    mutable std::set<std::string> warned_;
+    int inHooks_ = 0;
+    uint64_t epoch_ = 0;  // counts rebinds, so a step stops when a hook rebinds
+    int current_ = -1;  // -1: the default state has not been entered yet
+    float stateTime_ = 0.f;
+    int blendFrom_ = -1;
+    float blendElapsed_ = 0.f;
+    float blendDuration_ = 0.f;
+};
+
+}  // namespace lw

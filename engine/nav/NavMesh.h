@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Service.h"
+#include "engine/core/Vec3.h"
+
+namespace lw {
+
+class World;
+class NavAgent;
+
+struct NavMeshSettings {
+    float agentRadius = 0.5f;
+    float agentHeight = 2.f;
+    float agentClimb = 0.4f;   // highest ledge an agent steps up
+    float agentSlope = 45.f;   // steepest walkable slope, degrees
+    float cellSize = 0.f;      // 0: a third of the radius
+    float cellHeight = 0.f;    // 0: half the cell size
+};
+
+// The navigation service. Builds a navigation mesh with Recast when a scene loads, from
+// the scene's static solid colliders, and moves agents with a Detour crowd in the
+// Navigation phase of the frame.
+class NavMesh : public Service {
+public:
+    explicit NavMesh(World& world);
+    ~NavMesh() override;
+
+    // The point of the mesh nearest `near`, if one lies within `maxDistance`.
+    bool samplePosition(Vec3 near, float maxDistance, Vec3& out) const;
+    bool hasMesh() const;
+    // Builds from the colliders in the world now (a scene load does this itself).
+    bool build();
+    // Triangle count of the built mesh's polygons, for tests and diagnostics.
+    int polygonCount() const;
+    const NavMeshSettings& settings() const { return settings_; }
+    void setSettings(const NavMeshSettings& s) { settings_ = s; }
+
+    void onPhase(FramePhase phase) override;
+    void onSceneUnloading() override;
+    void onSceneLoaded() override;
+
+    void addAgent(NavAgent& a);
+    void removeAgent(NavAgent& a);
+    struct Impl;
+    Impl& impl() const { return *impl_; }
+
+private:
+    World& world_;
+    NavMeshSettings settings_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace lw

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Service.h"
+#include "engine/core/Vec3.h"
+#include "engine/physics/RaycastHit.h"
+
+namespace lw {
+
+class World;
+class Collider;
+class Rigidbody;
+class CharacterController;
+
+enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
+
+namespace layers {
+constexpr int Default = 0;
+constexpr int IgnoreRaycast = 2;
+constexpr int AllLayers = ~0;
+// Every layer except "Ignore Raycast".
+constexpr int DefaultRaycastLayers = ~(1 << IgnoreRaycast);
+}  // namespace layers
+
+// The physics service, on Bullet. Simulates in fixed steps (settings "physics.fixedStep",
+// 1/60 s by default) for the game time that passed, in the Physics phase of the frame, and
+// delivers trigger and collision events on the main thread after each step.
+class PhysicsWorld : public Service {
+public:
+    static constexpr int DefaultRaycastLayers = layers::DefaultRaycastLayers;
+    static constexpr int AllLayers = layers::AllLayers;
+    static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+
+    // Closest hit along the ray. `direction` need not be normalised.
+    bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = kInfinity,
+                 int layerMask = DefaultRaycastLayers,
+                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    bool raycast(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
+                 int layerMask = DefaultRaycastLayers,
+                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // Every collider touching the sphere, in the order the colliders were enabled.
+    std::vector<Collider*> overlapSphere(Vec3 centre, float radius, int layerMask = AllLayers,
+                                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    // Whether queries asked with UseGlobal see trigger colliders (default: yes).
+    bool queriesHitTriggers() const { return queriesHitTriggers_; }
+    void setQueriesHitTriggers(bool on) { queriesHitTriggers_ = on; }
+
+    // Layer collision matrix (32 x 32, symmetric, all on by default).
+    void setLayerCollision(int a, int b, bool collide);
+    bool layersCollide(int a, int b) const;
+
+    Vec3 gravity() const { return gravity_; }
+    void setGravity(Vec3 g);
+    float fixedStep() const;
+    // Fixed steps taken in the most recent frame.
+    int stepsLastFrame() const { return stepsLastFrame_; }
+
+    void onPhase(FramePhase phase) override;
+    void onSceneLoaded() override;
+
+    // Components tell the service when they come and go.
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void addBody(Rigidbody& rb);
+    void removeBody(Rigidbody& rb);
+    void addController(CharacterController& cc);
+    void removeController(CharacterController& cc);
+    // For Rigidbody and CharacterController.
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+private:
+    void fixedStepOnce(float dt);
+
+    World& world_;
+    std::unique_ptr<Impl> impl_;
+    bool queriesHitTriggers_ = true;
+    Vec3 gravity_{0.f, -9.81f, 0.f};
+    uint32_t layerMatrix_[32];
+    double accumulator_ = 0.0;
+    int stepsLastFrame_ = 0;
+};
+
+}  // namespace lw

@@ -1,0 +1,112 @@
+#include "engine/audio/AudioService.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/OpenALAudioBackend.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/core/ServiceRegistry.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+
+LW_REGISTER_SERVICE(Audio, 500, [](lw::World& w) { w.addService(std::make_unique<lw::AudioService>(w)); });
+
+namespace lw {
+
+namespace {
+
+std::unique_ptr<AudioBackend> chooseBackend(World& world) {
+    if (!world.headless()) {
+        std::string why;
+        if (auto al = OpenALAudioBackend::open(why)) {
+            world.log().info("[Audio] Sound device: " + al->deviceName());
+            return al;
+        }
+        world.log().warning("[Audio] " + why + "; the game carries on without sound.");
+    }
+    return std::make_unique<RecordingAudioBackend>(world.time());
+}
+
+}  // namespace
+
+AudioService::AudioService(World& world) : AudioService(world, chooseBackend(world)) {}
+
+AudioService::AudioService(World& world, std::unique_ptr<AudioBackend> backend)
+    : world_(world), backend_(std::move(backend)) {
+    if (!backend_) backend_ = std::make_unique<RecordingAudioBackend>(world.time());
+    recorder_ = dynamic_cast<RecordingAudioBackend*>(backend_.get());
+}
+
+AudioService::~AudioService() = default;
+
+void AudioService::addSource(AudioSource* s) {
+    if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
+}
+
+void AudioService::removeSource(AudioSource* s) { std::erase(sources_, s); }
+
+SceneObject* AudioService::mainCamera() const {
+    if (Camera* c = Camera::main(world_)) return &c->object();
+    // A scene may mark its eye with the tag alone, without a camera component.
+    return world_.findWithTag(kMainCameraTag);
+}
+
+void AudioService::followListener() {
+    if (SceneObject* cam = mainCamera()) {
+        listenerPosition_ = cam->transform().position();
+        listenerRotation_ = cam->transform().rotation();
+    } else {
+        listenerPosition_ = {};
+        listenerRotation_ = {};
+    }
+}
+
+VoiceMix AudioService::mixFor(const AudioSource& s, float scale) const {
+    float gain = std::clamp(s.volume, 0.f, 1.f) * std::max(scale, 0.f);
+    float blend = std::clamp(s.spatialBlend, 0.f, 1.f);
+    VoiceMix m;
+    if (blend <= 0.f) {
+        m.gain = gain;
+        return m;
+    }
+    Vec3 rel = s.transform().position() - listenerPosition_;
+    float minD = std::max(s.minDistance, 0.01f);
+    float maxD = std::max(s.maxDistance, minD);
+    float att = minD / std::clamp(rel.length(), minD, maxD);
+    m.gain = gain * ((1.f - blend) + blend * att);
+    m.offset = (listenerRotation_.inverse() * rel) * blend;
+    return m;
+}
+
+SceneObject* AudioService::playClipAtPoint(const AudioClip* clip, Vec3 position, float volume) {
+    if (!clip) return nullptr;
+    SceneObject* o = world_.createObject("TempAudio");
+    o->transform().setPosition(position);
+    auto* src = o->addComponent<AudioSource>();
+    src->clip = clip;
+    src->volume = volume;
+    src->spatialBlend = 1.f;
+    src->play();
+    temporaries_.push_back(src);
+    return o;
+}
+
+void AudioService::onPhase(FramePhase phase) {
+    if (phase != FramePhase::Presentation) return;
+    followListener();
+    double now = world_.time().time();
+    // Presenting starts and mixes voices only; no source comes or goes meanwhile.
+    for (AudioSource* s : sources_) s->present(now);
+    std::erase_if(temporaries_, [&](const Ref<AudioSource>& t) {
+        AudioSource* s = t.get();
+        if (!s) return true;
+        if (s->isPlaying()) return false;
+        world_.destroy(&s->object());
+        return true;
+    });
+    backend_->endFrame();
+}
+
+}  // namespace lw

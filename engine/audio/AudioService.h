@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/Quat.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Service.h"
+#include "engine/core/Vec3.h"
+
+namespace lw {
+
+class AudioClip;
+class AudioSource;
+class RecordingAudioBackend;
+class World;
+
+// Sound for the whole world: the backend (a device through OpenAL Soft in a window, the
+// recording backend headless or when there is no device), the listener on the main camera,
+// and every active audio source, which it moves along with its object once a frame.
+class AudioService : public Service {
+public:
+    // Headless worlds record; others open the device and fall back to recording, with one
+    // warning, when there is none.
+    explicit AudioService(World& world);
+    AudioService(World& world, std::unique_ptr<AudioBackend> backend);
+    ~AudioService() override;
+
+    AudioBackend& backend() { return *backend_; }
+    const AudioBackend& backend() const { return *backend_; }
+    // The recording backend when that is the one in use, else null.
+    RecordingAudioBackend* recorder() const { return recorder_; }
+
+    // Plays `clip` once at `position` from a temporary positioned source, whose object is
+    // removed when the clip has ended. Null (and nothing plays) without a clip.
+    SceneObject* playClipAtPoint(const AudioClip* clip, Vec3 position, float volume = 1.f);
+
+    // The object the listener follows: the main camera's, else the first active object
+    // tagged "MainCamera"; null when there is neither, and the listener stays at the origin.
+    // Everything that needs "where the player hears from" asks here.
+    SceneObject* mainCamera() const;
+    Vec3 listenerPosition() const { return listenerPosition_; }
+
+    // How a voice of `source` at `scale` is heard from the listener right now.
+    VoiceMix mixFor(const AudioSource& source, float scale) const;
+
+    void onPhase(FramePhase phase) override;
+
+    // Active sources register themselves while they are enabled.
+    void addSource(AudioSource* s);
+    void removeSource(AudioSource* s);
+
+    static constexpr const char* kMainCameraTag = "MainCamera";
+
+private:
+    void followListener();
+
+    World& world_;
+    std::unique_ptr<AudioBackend> backend_;
+    RecordingAudioBackend* recorder_ = nullptr;
+    std::vector<AudioSource*> sources_;
+    std::vector<Ref<AudioSource>> temporaries_;
+    Vec3 listenerPosition_{};
+    Quat listenerRotation_{};
+};
+
+}  // namespace lw

@@ -1,0 +1,118 @@
+#include "engine/audio/AudioSource.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioService.h"
+#include "engine/core/TypeBuilder.h"
+#include "engine/core/World.h"
+
+LW_REGISTER_AS(lw::AudioSource, AudioSource) {
+    t.field("clip", &lw::AudioSource::clip);
+    t.field("volume", &lw::AudioSource::volume);
+    t.field("loop", &lw::AudioSource::loop);
+    t.field("playOnAwake", &lw::AudioSource::playOnAwake);
+    t.field("spatialBlend", &lw::AudioSource::spatialBlend);
+    t.field("minDistance", &lw::AudioSource::minDistance);
+    t.field("maxDistance", &lw::AudioSource::maxDistance);
+    t.op("Play", &lw::AudioSource::play);
+    t.op("Stop", &lw::AudioSource::stop);
+}
+
+namespace lw {
+
+void AudioSource::onCreate() { service_ = world().service<AudioService>(); }
+
+void AudioSource::onEnable() {
+    if (!service_) return;
+    service_->addSource(this);
+    if (playOnAwake) play();
+}
+
+void AudioSource::onDisable() {
+    stop();
+    if (service_) service_->removeSource(this);
+}
+
+void AudioSource::onDestroy() {
+    stop();
+    if (service_) service_->removeSource(this);
+}
+
+AudioBackend::VoiceId AudioSource::startVoice(const AudioClip& c, bool looping, float scale) {
+    VoiceRequest r;
+    r.clip = &c;
+    r.loop = looping;
+    r.mix = service_->mixFor(*this, scale);
+    r.source = &object();
+    r.sourcePath = object().path();
+    r.position = transform().position();
+    r.gameTime = world().time().time();
+    r.realTime = world().time().realTime();
+    r.volume = std::clamp(volume, 0.f, 1.f) * std::max(scale, 0.f);
+    return service_->backend().start(r);
+}
+
+void AudioSource::playOneShot(const AudioClip* c, float volumeScale) {
+    if (!service_ || !c || !isActiveAndEnabled()) return;
+    if (AudioBackend::VoiceId v = startVoice(*c, false, volumeScale)) oneShots_.push_back({v, volumeScale});
+}
+
+void AudioSource::startOwnClip() {
+    if (main_) service_->backend().stop(main_);
+    main_ = clip ? startVoice(*clip, loop, 1.f) : 0;
+}
+
+void AudioSource::play() {
+    if (!service_ || !isActiveAndEnabled()) return;
+    delayed_ = false;
+    startOwnClip();
+}
+
+void AudioSource::playDelayed(float seconds) {
+    if (!service_ || !isActiveAndEnabled()) return;
+    if (seconds <= 0.f) {
+        play();
+        return;
+    }
+    if (main_) service_->backend().stop(main_);
+    main_ = 0;
+    // Only a clip that will sound counts as a pending start.
+    delayed_ = clip != nullptr;
+    delayedDue_ = world().time().time() + seconds;
+}
+
+void AudioSource::stop() {
+    delayed_ = false;
+    if (!service_) return;
+    AudioBackend& b = service_->backend();
+    if (main_) b.stop(main_);
+    main_ = 0;
+    for (auto& s : oneShots_) b.stop(s.voice);
+    oneShots_.clear();
+}
+
+bool AudioSource::isPlaying() const {
+    if (!service_) return false;
+    if (delayed_) return true;
+    const AudioBackend& b = service_->backend();
+    if (main_ && b.playing(main_)) return true;
+    return std::any_of(oneShots_.begin(), oneShots_.end(), [&](const OneShot& s) { return b.playing(s.voice); });
+}
+
+void AudioSource::present(double gameTime) {
+    if (!service_) return;
+    AudioBackend& b = service_->backend();
+    if (delayed_ && gameTime + 1e-6 >= delayedDue_) {
+        delayed_ = false;
+        startOwnClip();
+    }
+    if (main_) {
+        if (b.playing(main_)) b.setMix(main_, service_->mixFor(*this, 1.f));
+        else main_ = 0;
+    }
+    std::erase_if(oneShots_, [&](const OneShot& s) { return !b.playing(s.voice); });
+    for (auto& s : oneShots_) b.setMix(s.voice, service_->mixFor(*this, s.scale));
+}
+
+}  // namespace lw

@@ -1,0 +1,55 @@
+#include "game/zombies/Enemy.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/TypeBuilder.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/physics/CapsuleCollider.h"
+
+LW_REGISTER_AS(lw::Enemy, Enemy) {
+    t.field("isDead", &lw::Enemy::isDead);
+    t.field("HP", &lw::Enemy::HP);
+    t.field("disappearDelay", &lw::Enemy::disappearDelay);
+    t.op("TakeDamage", &lw::Enemy::TakeDamage);
+}
+
+namespace lw {
+
+void Enemy::onStart() {
+    animator = getComponent<Animator>();
+    navAgent = getComponent<NavAgent>();
+    found_ = true;
+}
+
+// A grenade or a barrel can hit a zombie in the frame it was spawned, before its first
+// frame; its companions are looked up then rather than the hit losing its animation.
+Animator* Enemy::findAnimator() {
+    if (!found_) onStart();
+    return animator.get();
+}
+
+void Enemy::TakeDamage(int damageAmount) {
+    HP -= damageAmount;
+    Animator* anim = findAnimator();
+    if (HP <= 0) {
+        const int r = world().random().range(0, 2);
+        if (anim) anim->setTrigger(r == 0 ? "DIE1" : "DIE2");
+        isDead = true;
+        if (auto* body = getComponent<CapsuleCollider>()) body->setEnabled(false);
+        if (NavAgent* agent = navAgent.get()) agent->setEnabled(false);
+        if (!isDisappearing) startRoutine(DisappearAfterDelay());
+        // The death clip on the zombies' second channel comes with the sound manager.
+    } else {
+        if (anim) anim->setTrigger("DAMAGE");
+    }
+    // Every hit, the killing one too, plays the hurt clip on that channel: also with the
+    // sound manager.
+}
+
+Routine Enemy::DisappearAfterDelay() {
+    isDisappearing = true;
+    co_await WaitSeconds{disappearDelay};
+    world().destroy(&object());
+}
+
+}  // namespace lw

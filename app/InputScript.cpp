@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/input/KeyCode.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
 
 namespace lw {
 
@@ -138,7 +139,14 @@ void InputScript::run(World& world, const Event& e) {
         if (!o) throw Error(where(e) + "click: no object '" + a[0] + "'");
         Button* b = o->getComponent<Button>();
         if (!b) throw Error(where(e) + "click: '" + a[0] + "' is not a button");
-        if (!b->click()) world.log().info("[Input] click on " + a[0] + " ignored (not interactable or hidden)");
+        UiSystem* ui = world.service<UiSystem>();
+        if (!ui) throw Error(where(e) + "click: this program runs without a UI service");
+        auto rect = ui->screenRect(*o);
+        if (!rect) throw Error(where(e) + "click: '" + a[0] + "' is not on a canvas");
+        // A press and release at the button's centre, through the same hit test as a finger:
+        // whatever is drawn on top there takes it.
+        Button* clicked = ui->clickAt(rect->center());
+        if (clicked != b) world.log().info("[Input] click on " + a[0] + " ignored (not interactable or hidden)");
     } else if (e.command == "call") {
         SceneObject* o = world.findByPath(a[0]);
         if (!o) throw Error(where(e) + "call: no object '" + a[0] + "'");

@@ -15,6 +15,11 @@ void Button::removeListener(int id) {
 
 void Button::removeAllListeners() { listeners_.clear(); }
 
+Color Button::stateTint() const {
+    if (!interactable) return disabledColor;
+    return pressed_ ? pressedColor : normalColor;
+}
+
 bool Button::click() {
     if (!interactable || !isActiveAndEnabled()) return false;
     Ref<Button> self(this);
@@ -32,5 +37,8 @@ bool Button::click() {
 LW_REGISTER_AS(lw::Button, Button) {
     t.field("interactable", &lw::Button::interactable);
     t.field("onClick", &lw::Button::onClick);
+    t.field("normalColor", &lw::Button::normalColor);
+    t.field("pressedColor", &lw::Button::pressedColor);
+    t.field("disabledColor", &lw::Button::disabledColor);
     t.op("click", &lw::Button::click);
 }

@@ -4,16 +4,22 @@
 #include <vector>
 
 #include "engine/core/BoundCall.h"
+#include "engine/core/Color.h"
 #include "engine/core/Component.h"
 
 namespace lw {
 
 // A pressable UI element. Clicks run the content bindings (`onClick`), then the listeners
-// added at run time; a button that is not interactable ignores presses.
+// added at run time; a button that is not interactable ignores presses and is drawn dimmed.
+// A click is a press and a release on the same button.
 class Button : public Component {
 public:
     bool interactable = true;
     std::vector<BoundCall> onClick;
+    // Tints of the button's own image by state.
+    Color normalColor = Color::white();
+    Color pressedColor{0.75f, 0.75f, 0.75f, 1.f};
+    Color disabledColor{0.6f, 0.6f, 0.6f, 0.5f};
 
     // Run-time listeners, removable apart from the content bindings.
     int addListener(std::function<void()> fn);
@@ -24,6 +30,12 @@ public:
     // A press and release on the button; false when it was ignored.
     bool click();
 
+    // Held down by a pointer right now (for the pressed look).
+    bool pressed() const { return pressed_; }
+    void setPressed(bool on) { pressed_ = on; }
+    // The tint for the current state.
+    Color stateTint() const;
+
 private:
     struct Listener {
         int id;
@@ -31,6 +43,7 @@ private:
     };
     std::vector<Listener> listeners_;
     int nextId_ = 1;
+    bool pressed_ = false;
 };
 
 }  // namespace lw

@@ -8,10 +8,16 @@
 namespace lw {
 
 // A picture: a sprite by name (none: a plain rectangle) tinted by a colour, alpha included.
+// Sprites are drawn by code (see Sprites::names()): "rounded", "circle", "ring", "padlock",
+// "arrow", ...
 class Image : public Component {
 public:
     std::string sprite;
     Color color = Color::white();
+    // Catches the pointer (so what lies under it does not get the press).
+    bool raycastTarget = true;
+    // Keeps the sprite's own proportions inside the rectangle instead of stretching it.
+    bool preserveAspect = false;
 };
 
 }  // namespace lw

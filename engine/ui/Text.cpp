@@ -6,4 +6,7 @@ LW_REGISTER_AS(lw::Text, Text) {
     t.field("text", &lw::Text::text);
     t.field("color", &lw::Text::color);
     t.field("fontSize", &lw::Text::fontSize);
+    t.field("alignment", &lw::Text::alignment);
+    t.field("bold", &lw::Text::bold);
+    t.field("raycastTarget", &lw::Text::raycastTarget);
 }

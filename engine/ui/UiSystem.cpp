@@ -1,0 +1,230 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/core/ServiceRegistry.h"
+#include "engine/core/World.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PointerHandler.h"
+#include "engine/ui/RectElement.h"
+#include "engine/ui/Sprites.h"
+#include "engine/ui/Text.h"
+
+namespace lw {
+
+namespace {
+
+// The pointer id of UiSystem::clickAt, apart from every finger and the mouse.
+constexpr int kScriptedPointer = -2;
+
+// A canvas that is the root of a UI tree (a canvas inside another canvas is just a panel).
+bool isRootCanvas(const Canvas& c) {
+    SceneObject* p = c.object().parent();
+    return !p || !p->getComponentInParent<Canvas>();
+}
+
+Rect place(const RectElement* r, Rect parent, float scale) {
+    if (!r) return parent;
+    Vec2 ps = parent.size();
+    Vec2 aMin{parent.min.x + ps.x * r->anchorMin.x, parent.min.y + ps.y * r->anchorMin.y};
+    Vec2 aMax{parent.min.x + ps.x * r->anchorMax.x, parent.min.y + ps.y * r->anchorMax.y};
+    Vec2 size = aMax - aMin + r->sizeDelta * scale;
+    Vec2 pivotAt{aMin.x + (aMax.x - aMin.x) * r->pivot.x + r->anchoredPosition.x * scale,
+                 aMin.y + (aMax.y - aMin.y) * r->pivot.y + r->anchoredPosition.y * scale};
+    Vec2 min{pivotAt.x - size.x * r->pivot.x, pivotAt.y - size.y * r->pivot.y};
+    return {min, min + size};
+}
+
+bool catchesPointer(const SceneObject& o) {
+    for (auto& c : o.components()) {
+        if (!c->alive() || !c->enabled()) continue;
+        if (auto* img = dynamic_cast<Image*>(c.get()); img && img->raycastTarget) return true;
+        if (auto* txt = dynamic_cast<Text*>(c.get()); txt && txt->raycastTarget) return true;
+        if (dynamic_cast<Button*>(c.get()) || dynamic_cast<PointerHandler*>(c.get())) return true;
+    }
+    return false;
+}
+
+std::vector<Ref<Component>> handlersOf(SceneObject* o) {
+    std::vector<Ref<Component>> out;
+    if (!o) return out;
+    for (auto& c : o->components())
+        if (c->alive() && dynamic_cast<PointerHandler*>(c.get())) out.emplace_back(c.get());
+    return out;
+}
+
+template <class Fn>
+void deliver(SceneObject* target, Fn fn) {
+    for (auto& ref : handlersOf(target))
+        if (Component* c = ref.get(); c && c->isActiveAndEnabled()) fn(*dynamic_cast<PointerHandler*>(c));
+}
+
+}  // namespace
+
+void UiSystem::layoutTree(SceneObject& o, Canvas& canvas, Rect parent, float scale, int depth,
+                          std::vector<Element>& out) const {
+    if (!o.activeInHierarchy() || o.destroying()) return;
+    Rect r = depth == 0 ? parent : place(o.getComponent<RectElement>(), parent, scale);
+    out.push_back({&o, &canvas, r, scale, depth});
+    for (SceneObject* ch : o.children()) layoutTree(*ch, canvas, r, scale, depth + 1, out);
+}
+
+std::vector<UiSystem::Element> UiSystem::layout() const {
+    Vec2 screen = Screen::size(world_);
+    std::vector<Canvas*> canvases;
+    for (Canvas* c : world_.findAll<Canvas>())
+        if (c->isActiveAndEnabled() && isRootCanvas(*c)) canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::vector<Element> out;
+    for (Canvas* c : canvases) layoutTree(c->object(), *c, Rect{{0, 0}, screen}, c->scaleFactor(screen), 0, out);
+    return out;
+}
+
+std::optional<Rect> UiSystem::screenRect(const SceneObject& o) const {
+    // The chain from `o` up to the outermost canvas, whether active or not.
+    std::vector<const SceneObject*> chain;
+    for (const SceneObject* p = &o; p; p = p->parent()) chain.push_back(p);
+    size_t rootAt = chain.size();
+    for (size_t i = chain.size(); i-- > 0;)
+        if (chain[i]->getComponent<Canvas>()) {
+            rootAt = i;
+            break;
+        }
+    if (rootAt == chain.size()) return std::nullopt;
+    Vec2 screen = Screen::size(world_);
+    float scale = chain[rootAt]->getComponent<Canvas>()->scaleFactor(screen);
+    Rect r{{0, 0}, screen};
+    for (size_t i = rootAt; i-- > 0;) r = place(chain[i]->getComponent<RectElement>(), r, scale);
+    return r;
+}
+
+bool UiSystem::rectangleContainsScreenPoint(const SceneObject& o, Vec2 screen) const {
+    auto r = screenRect(o);
+    return r && r->contains(screen);
+}
+
+SceneObject* UiSystem::hitTest(Vec2 screen) const {
+    auto elements = layout();
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+        if (it->rect.contains(screen) && catchesPointer(*it->object)) return it->object;
+    return nullptr;
+}
+
+SceneObject* UiSystem::eventTarget(SceneObject* hit) {
+    for (SceneObject* o = hit; o; o = o->parent()) {
+        if (o->getComponent<Button>()) return o;
+        for (auto& c : o->components())
+            if (c->alive() && dynamic_cast<PointerHandler*>(c.get())) return o;
+        if (o->getComponent<Canvas>() && !o->parent()) break;
+    }
+    return nullptr;
+}
+
+bool UiSystem::isPointerOverUI(int fingerId) const {
+    for (const Touch& t : world_.input().touches())
+        if (t.fingerId == fingerId) return isOverUI(t.position);
+    return false;
+}
+
+bool UiSystem::isPointerOverUI() const { return isOverUI(world_.input().mousePosition()); }
+
+std::vector<UiSystem::Pressed>::iterator UiSystem::find(int id) {
+    return std::find_if(pressed_.begin(), pressed_.end(), [id](const Pressed& p) { return p.pointerId == id; });
+}
+
+void UiSystem::pointerDown(int id, Vec2 pos) {
+    if (auto it = find(id); it != pressed_.end()) pointerUp(id, it->last);  // a lost release
+    SceneObject* target = eventTarget(hitTest(pos));
+    if (!target) return;
+    pressed_.push_back({id, Ref<SceneObject>(target), pos, pos});
+    if (Button* b = target->getComponent<Button>(); b && b->interactable && b->isActiveAndEnabled()) b->setPressed(true);
+    PointerEvent e{id, pos, {}, pos, target};
+    deliver(target, [&](PointerHandler& h) { h.onPointerDown(e); });
+}
+
+void UiSystem::pointerMove(int id, Vec2 pos) {
+    auto it = find(id);
+    if (it == pressed_.end() || pos == it->last) return;
+    PointerEvent e{id, pos, pos - it->last, it->pressPosition, it->target.get()};
+    it->last = pos;
+    SceneObject* target = e.pressed;
+    if (target) deliver(target, [&](PointerHandler& h) { h.onDrag(e); });
+}
+
+Button* UiSystem::pointerUp(int id, Vec2 pos) {
+    auto it = find(id);
+    if (it == pressed_.end()) return nullptr;
+    Pressed p = *it;
+    pressed_.erase(it);
+    SceneObject* target = p.target.get();
+    if (!target) return nullptr;
+    PointerEvent e{id, pos, pos - p.last, p.pressPosition, target};
+    Button* b = target->getComponent<Button>();
+    Ref<Button> button(b);
+    if (b) b->setPressed(false);
+    deliver(target, [&](PointerHandler& h) { h.onPointerUp(e); });
+    // A click is a release over the element that took the press; sliding off cancels it.
+    if (button && p.target && eventTarget(hitTest(pos)) == p.target.get() && button->click()) return button.get();
+    return nullptr;
+}
+
+Button* UiSystem::clickAt(Vec2 screen) {
+    pointerDown(kScriptedPointer, screen);
+    return pointerUp(kScriptedPointer, screen);
+}
+
+void UiSystem::routePointers() {
+    Input& in = world_.input();
+    // Copies: a handler may load a scene or change the touch list.
+    std::vector<Touch> touches = in.touches();
+    for (const Touch& t : touches) {
+        switch (t.phase) {
+            case TouchPhase::Began: pointerDown(t.fingerId, t.position); break;
+            case TouchPhase::Moved: pointerMove(t.fingerId, t.position); break;
+            case TouchPhase::Stationary: break;
+            case TouchPhase::Ended: pointerUp(t.fingerId, t.position); break;
+            case TouchPhase::Canceled: {
+                // Taken away (focus lost): the element hears the release but nothing clicks.
+                if (auto it = find(t.fingerId); it != pressed_.end()) {
+                    Pressed p = *it;
+                    pressed_.erase(it);
+                    if (SceneObject* target = p.target.get()) {
+                        if (Button* b = target->getComponent<Button>()) b->setPressed(false);
+                        PointerEvent e{t.fingerId, t.position, {}, p.pressPosition, target};
+                        deliver(target, [&](PointerHandler& h) { h.onPointerUp(e); });
+                    }
+                }
+                break;
+            }
+        }
+    }
+    if (in.mouseAsTouch()) return;  // the mouse is finger 0 already
+    const int m = PointerEvent::kMousePointer;
+    Vec2 pos = in.mousePosition();
+    if (in.getMouseButtonDown(0)) pointerDown(m, pos);
+    if (in.getMouseButton(0)) pointerMove(m, pos);
+    if (in.getMouseButtonUp(0)) pointerUp(m, pos);
+}
+
+void UiSystem::onPhase(FramePhase phase) {
+    if (phase == FramePhase::UiEvents) routePointers();
+}
+
+void UiSystem::onSceneLoaded() {
+    std::erase_if(pressed_, [](const Pressed& p) { return !p.target; });
+    // A sprite name the game cannot draw would show as a plain box: say so once, here.
+    for (auto& o : world_.objects())
+        for (Image* img : o->getComponents<Image>())
+            if (!img->sprite.empty() && !Sprites::exists(img->sprite))
+                world_.log().warning("[UI] " + img->object().path() + ": unknown sprite '" + img->sprite +
+                                     "', drawn as a plain rectangle");
+}
+
+}  // namespace lw
+
+LW_REGISTER_SERVICE(UI, 500, [](lw::World& w) { w.addService(std::make_unique<lw::UiSystem>(w)); });

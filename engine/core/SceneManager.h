@@ -25,6 +25,8 @@ public:
     // Starts a load by build index that takes a frame of its own to prepare, so a loading
     // indicator gets drawn; the switch happens at the end of the following frame.
     std::shared_ptr<AsyncLoad> loadAsync(int buildIndex);
+    // The asynchronous load still being prepared, or null (a loading indicator watches it).
+    std::shared_ptr<const AsyncLoad> currentAsyncLoad() const { return async_; }
 
     const SceneAsset* active() const { return active_; }
     int sceneCount() const;

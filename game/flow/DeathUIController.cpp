@@ -1,0 +1,34 @@
+#include "game/flow/DeathUIController.h"
+
+#include "engine/core/TypeBuilder.h"
+#include "engine/core/World.h"
+#include "game/ads/AdService.h"
+#include "game/flow/GameManager.h"
+
+namespace lw {
+
+void DeathUIController::OnClickRetry() {
+    world().log().info("[UI] Retry clicked ✅");
+    if (GameManager* gm = GameManager::I.get()) gm->RetryLevel();
+}
+
+void DeathUIController::OnClickHome() {
+    world().log().info("[UI] Home clicked ✅");
+    if (GameManager* gm = GameManager::I.get()) gm->BackToHome();
+    // A second request while the level is still loaded; the ad cooldown lets at most one
+    // of the two show.
+    if (AdService* ads = AdService::instance()) ads->TryShowInterstitialAtTransition();
+}
+
+void DeathUIController::OnClickNext() {
+    world().log().info("[UI] Next clicked ✅");
+    if (GameManager* gm = GameManager::I.get()) gm->LoadNextLevel();
+}
+
+}  // namespace lw
+
+LW_REGISTER_AS(lw::DeathUIController, DeathUIController) {
+    t.op("OnClickRetry", &lw::DeathUIController::OnClickRetry);
+    t.op("OnClickHome", &lw::DeathUIController::OnClickHome);
+    t.op("OnClickNext", &lw::DeathUIController::OnClickNext);
+}

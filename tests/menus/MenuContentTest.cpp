@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiSystem.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LoadingIndicator.h"
+#include "game/flow/ScreenFader.h"
+#include "tests/menus/CountingAds.h"
+#include "tests/support/TestWorld.h"
+
+using json = nlohmann::json;
+using lw::Button;
+using lw::SceneObject;
+using lw::UiSystem;
+using lw::test::CountingAds;
+using lw::test::readFile;
+using lw::test::TempDir;
+using lw::test::TestWorld;
+
+namespace {
+
+json contentFile(const std::string& rel) { return json::parse(readFile(std::string(LW_CONTENT_DIR) + "/" + rel)); }
+
+// The game's own menu scenes and level canvases, with two stand-in levels that carry the
+// canvases, pressed through the real hit test on the headless 1920 x 1080 screen.
+struct RealMenus : ::testing::Test {
+    TempDir dir;
+    std::unique_ptr<TestWorld> w;
+    CountingAds* ads = nullptr;
+
+    void start(int firstScene = 0, int stored = 0) {
+        w = std::make_unique<TestWorld>(dir.file("prefs.json"));
+        w->installServices();
+        if (stored) (*w)->prefs().setInt("unlockedLevel", stored);
+        ads = &CountingAds::install(w->world());
+        w->addTemplate("LevelCanvas", contentFile("templates/ui/LevelCanvas.json"));
+        w->addTemplate("LevelCanvasFinal", contentFile("templates/ui/LevelCanvasFinal.json"));
+        w->addScene("MainMenu", contentFile("scenes/MainMenu.json")["objects"]);
+        w->addScene("LevelSelect", contentFile("scenes/LevelSelect.json")["objects"]);
+        w->addScene("Scenes/Level01", json::parse(R"([{"template": "LevelCanvas"}])"));
+        w->addScene("Scenes/Level02", json::parse(R"([{"template": "LevelCanvasFinal"}])"));
+        w->compile();
+        ASSERT_TRUE((*w)->loadFirstScene(firstScene));
+        w->step();
+    }
+    UiSystem& ui() { return *(*w)->service<UiSystem>(); }
+    SceneObject* at(const std::string& path) {
+        SceneObject* o = (*w)->findByPath(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o;
+    }
+    // Presses the middle of the object through the hit test; the button that clicked.
+    Button* press(const std::string& path) {
+        SceneObject* o = at(path);
+        if (!o) return nullptr;
+        auto r = ui().screenRect(*o);
+        EXPECT_TRUE(r) << path;
+        return r ? ui().clickAt(r->center()) : nullptr;
+    }
+    std::string activeScene() { return (*w)->scenes().active()->path; }
+    lw::MemoryLogSink& log() { return w->log(); }
+};
+
+}  // namespace
+
+TEST_F(RealMenus, PlayShowsLoadingThenTheLevelSelect) {
+    start();
+    EXPECT_TRUE(log().messages(lw::LogLevel::Warning).empty()) << "every sprite is one the game draws";
+    EXPECT_EQ(ads->bannerLoads, 1);
+    ASSERT_NE(press("Canvas/MainMenu/Play"), nullptr);
+    EXPECT_EQ(ads->bannerHides, 1);
+    w->step();
+    EXPECT_TRUE(at("Canvas/Loading/Label")->activeSelf());
+    w->step();
+    EXPECT_EQ(activeScene(), "LevelSelect");
+    EXPECT_FALSE(at("Canvas/Loading/Label")->activeSelf());
+}
+
+TEST_F(RealMenus, QuitAsksToQuit) {
+    start();
+    ASSERT_NE(press("Canvas/MainMenu/Quit"), nullptr);
+    EXPECT_TRUE((*w)->quitRequested());
+    EXPECT_TRUE(log().contains("Game is quitting"));
+}
+
+TEST_F(RealMenus, LevelButtonsOpenTheirLevelsInOrderAndLockedOnesShowTheirPadlock) {
+    start(0, 2);
+    (*w)->scenes().load("LevelSelect");
+    w->step();
+    for (int n = 1; n <= 5; ++n) {
+        std::string path = "Canvas/LevelSelect/Levels/Level" + std::to_string(n);
+        EXPECT_EQ(at(path + "/Lock")->activeSelf(), n > 2) << path;
+    }
+    EXPECT_EQ(press("Canvas/LevelSelect/Levels/Level3"), nullptr) << "locked";
+    log().clear();
+    ASSERT_NE(press("Canvas/LevelSelect/Levels/Level2"), nullptr);
+    EXPECT_EQ(log().messages()[0], "[GameManager] Coba load scene: Scenes/Level02");
+    w->step();
+    EXPECT_EQ(activeScene(), "Scenes/Level02");
+    EXPECT_EQ(lw::GameManager::I->currentLevel, 2);
+}
+
+TEST_F(RealMenus, ResetAndBackButtons) {
+    start(0, 4);
+    (*w)->scenes().load("LevelSelect");
+    w->step();
+    ASSERT_NE(press("Canvas/LevelSelect/ResetProgress"), nullptr);
+    EXPECT_TRUE(log().contains("[levelMenu] Progress direset → hanya Level 1 terbuka."));
+    EXPECT_TRUE(at("Canvas/LevelSelect/Levels/Level2/Lock")->activeSelf());
+    ASSERT_NE(press("Canvas/LevelSelect/Back"), nullptr);
+    w->step();
+    EXPECT_EQ(activeScene(), "MainMenu");
+}
+
+TEST_F(RealMenus, WinScreenButtonsWorkOverTheFadedScreen) {
+    start();
+    lw::GameManager::I->LoadLevel(1);
+    w->step();
+    auto* fader = at("LevelCanvas")->getComponent<lw::ScreenFader>();
+    ASSERT_NE(fader, nullptr);
+    EXPECT_EQ(fader->fadeDuration, 7.f);
+    ASSERT_TRUE(fader->fadeImage);
+    EXPECT_EQ(fader->fadeImage->color, lw::Color::clear()) << "transparent until a fade";
+    EXPECT_FALSE(fader->fadeImage->object().activeSelf());
+    fader->StartFade();
+    w->stepSeconds(7.1);
+    EXPECT_EQ(fader->fadeImage->color, lw::Color::black());
+    at("LevelCanvas/WinScreen")->setActive(true);
+    (*w)->time().setTimeScale(0.f);
+    log().clear();
+    ASSERT_NE(press("LevelCanvas/WinScreen/Home"), nullptr) << "drawn above the fade image";
+    EXPECT_EQ(log().messages()[0], "[UI] Home clicked ✅");
+    EXPECT_EQ(ads->interstitials, 2);
+    w->step();
+    EXPECT_EQ(activeScene(), "MainMenu");
+    EXPECT_EQ((*w)->time().timeScale(), 1.f);
+}
+
+TEST_F(RealMenus, EachEndScreenHasItsButtons) {
+    struct Case {
+        int level;
+        const char* screen;
+        std::vector<std::string> buttons;
+    };
+    for (const Case& c : {Case{1, "WinScreen", {"Retry", "Home", "Next"}}, Case{1, "GameOverScreen", {"Retry", "Home"}},
+                          Case{2, "WinScreen", {"Retry", "Home"}}, Case{2, "GameOverScreen", {"Retry", "Home"}}}) {
+        SCOPED_TRACE(std::string(c.screen) + " of level " + std::to_string(c.level));
+        start(1 + c.level);
+        SceneObject* screen = at(std::string("LevelCanvas/") + c.screen);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_FALSE(screen->activeSelf());
+        screen->setActive(true);
+        std::vector<std::string> found;
+        for (Button* b : screen->getComponentsInChildren<Button>()) found.push_back(b->object().name());
+        EXPECT_EQ(found, c.buttons);
+        for (auto& name : c.buttons) {
+            log().clear();
+            // Without a level manager (the level was opened directly) a button only logs.
+            ASSERT_NE(press(std::string("LevelCanvas/") + c.screen + "/" + name), nullptr) << name;
+            EXPECT_EQ(log().messages()[0], "[UI] " + name + " clicked ✅");
+        }
+    }
+}
+
+// Big enough for a thumb and clear of the banner strip at the bottom of the menus.
+TEST_F(RealMenus, MenuButtonsAreLargeAndClearOfTheBanner) {
+    for (int scene : {0, 1}) {
+        start(scene, 5);
+        SCOPED_TRACE(activeScene());
+        auto buttons = (*w)->findAll<Button>();
+        ASSERT_FALSE(buttons.empty());
+        for (Button* b : buttons) {
+            auto r = ui().screenRect(b->object());
+            ASSERT_TRUE(r) << b->object().path();
+            EXPECT_GE(r->height(), 100.f) << b->object().path();
+            EXPECT_GE(r->width(), 100.f) << b->object().path();
+            EXPECT_GE(r->min.y, 160.f) << b->object().path();
+            EXPECT_LE(r->max.y, 1080.f) << b->object().path();
+            EXPECT_GE(r->min.x, 0.f) << b->object().path();
+            EXPECT_LE(r->max.x, 1920.f) << b->object().path();
+            EXPECT_EQ(ui().hitTest(r->center()), &b->object()) << "nothing covers " << b->object().path();
+        }
+    }
+}

@@ -10,7 +10,7 @@ AudioBackend::VoiceId RecordingAudioBackend::start(const VoiceRequest& r) {
     VoiceId id = next_++;
     voices_[id] = Voice{clock_.realTime(), static_cast<double>(r.clip->length()), r.loop, r.mix};
     if (records_.size() >= kMaxRecords) records_.pop_front();
-    records_.push_back({r.clip->name(), r.source, r.sourcePath, r.position, r.gameTime, r.realTime, r.volume, r.loop});
+    records_.push_back({id, r.clip->name(), r.source, r.sourcePath, r.position, r.gameTime, r.realTime, r.volume, r.loop});
     return id;
 }
 

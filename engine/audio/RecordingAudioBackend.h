@@ -12,6 +12,7 @@ class Time;
 
 // One start of a voice, as the recording backend keeps it.
 struct PlayRecord {
+    AudioBackend::VoiceId voice = 0;
     std::string clip;
     Ref<SceneObject> source;
     std::string sourcePath;

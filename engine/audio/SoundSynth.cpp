@@ -102,11 +102,13 @@ void SoundSynth::voice(const Voice& v) {
     size_t from = indexAt(v.start);
     size_t to = indexAt(v.start + v.duration);
     if (to <= from) return;
-    Filter f1, f2, f3, shimmer;
+    Filter f1, f2, f3, shimmer, hiss;
     f1.set(rate_, v.formant1, 5.f);
     f2.set(rate_, v.formant2, 6.f);
     f3.set(rate_, v.formant3, 8.f);
     shimmer.set(rate_, 30.f, 0.7f);
+    // Above the third formant a throat gives little; without this the breath turns to hiss.
+    hiss.set(rate_, v.formant3 * 1.4f, 0.7f);
     float dt = 1.f / static_cast<float>(rate_);
     float phase = 0.f, sub = 0.f;
     float ratio = v.f0To / std::max(v.f0From, 1.f);
@@ -124,7 +126,7 @@ void SoundSynth::voice(const Voice& v) {
         src = src - src * src * src * 0.3f;
         float growl = 1.f - v.growl * 0.8f * (0.5f + 0.5f * std::sin(kTwoPi * sub));
         float x = src * growl + v.breath * noise_.next();
-        float y = f1.run(x).bp + 0.7f * f2.run(x).bp + 0.35f * f3.run(x).bp;
+        float y = hiss.run(f1.run(x).bp + 0.7f * f2.run(x).bp + 0.35f * f3.run(x).bp).lp;
         float env = std::min({1.f, t / std::max(v.attack, 1e-3f), (v.duration - t) / std::max(v.release, 1e-3f)});
         buf_[i] += v.gain * y * std::max(env, 0.f);
     }

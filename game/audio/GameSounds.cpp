@@ -83,6 +83,10 @@ struct Handling {
     float at, freq, amount, gain;  // amount: decay for clicks and thuds, length for slides
 };
 
+// Handling noises are all transient: their peaks are held to half of full scale so that a
+// click never stands out above a shot.
+constexpr float kHandlingCeiling = 0.5f;
+
 std::shared_ptr<AudioClip> makeHandling(const std::string& name, float length, const std::vector<Handling>& steps,
                                         float loudness) {
     SoundSynth s(length, SoundSynth::kDefaultRate, seedOf(name));
@@ -93,7 +97,10 @@ std::shared_ptr<AudioClip> makeHandling(const std::string& name, float length, c
             case Handling::Slide: s.slide(h.at, h.amount, h.freq, h.gain); break;
         }
     }
-    s.finish(db(loudness));
+    // Rounding off the sharpest ticks lets the body of each knock come up to be heard.
+    s.finish(1.f, 1.f);
+    s.saturate(2.5f);
+    s.finish(db(loudness), kHandlingCeiling);
     return s.toClip(name);
 }
 
@@ -132,7 +139,7 @@ SoundSynth::Voice voice(float start, float duration, float f0From, float f0To, f
 
 std::shared_ptr<AudioClip> makeGrenadeThrow(const std::string& name) {
     SoundSynth s(0.7f, SoundSynth::kDefaultRate, seedOf(name));
-    s.click(0.f, 3400.f, 0.05f, 0.25f);  // the pin's ring coming free
+    s.click(0.003f, 3400.f, 0.05f, 0.25f);  // the pin's ring coming free
     s.click(0.02f, 5100.f, 0.04f, 0.15f);
     // The arm's whoosh: air noise whose band rises and falls with the swing.
     auto& b = s.samples();
@@ -272,7 +279,7 @@ const std::vector<std::pair<std::string, Maker>>& recipes() {
          }},
         // A dry hammer falling on nothing.
         {"EmptyMagazine", [](const std::string& n) {
-             return makeHandling(n, 0.15f, {{H::Click, 0.f, 3200.f, 0.006f, 1.f}, {H::Click, 0.012f, 1800.f, 0.008f, 0.4f}},
+             return makeHandling(n, 0.15f, {{H::Click, 0.003f, 3200.f, 0.006f, 1.f}, {H::Click, 0.015f, 1800.f, 0.008f, 0.4f}},
                                  -21.f);
          }},
         {"GrenadeThrow", makeGrenadeThrow},
@@ -289,7 +296,7 @@ const std::vector<std::pair<std::string, Maker>>& recipes() {
          }},
         // A roar rising as it catches sight of the player.
         {"ZombieChase", [](const std::string& n) {
-             return makeVoice(n, 1.6f, {voice(0.f, 1.55f, 100.f, 145.f, 650.f, 1100.f, 2600.f, 0.8f, 0.5f, 0.08f, 0.45f)},
+             return makeVoice(n, 1.6f, {voice(0.f, 1.55f, 100.f, 145.f, 650.f, 1100.f, 2600.f, 0.8f, 0.35f, 0.08f, 0.45f)},
                               {}, -13.f);
          }},
         // A snarl and the snap of the bite.
@@ -309,7 +316,7 @@ const std::vector<std::pair<std::string, Maker>>& recipes() {
         // "Uh": a short human grunt on the impact.
         {"PlayerHurt", [](const std::string& n) {
              return makeVoice(n, 0.4f, {voice(0.01f, 0.34f, 190.f, 150.f, 700.f, 1200.f, 2600.f, 0.1f, 0.2f, 0.01f, 0.15f)},
-                              {{H::Thud, 0.f, 120.f, 0.04f, 0.5f}}, -13.f);
+                              {{H::Thud, 0.003f, 120.f, 0.04f, 0.5f}}, -13.f);
          }},
         {"PlayerDie", [](const std::string& n) {
              return makeVoice(n, 1.6f, {voice(0.f, 1.3f, 200.f, 110.f, 750.f, 1150.f, 2500.f, 0.2f, 0.3f, 0.03f, 0.6f)},
@@ -318,7 +325,7 @@ const std::vector<std::pair<std::string, Maker>>& recipes() {
         {"GameOverMusic", makeGameOverMusic},
         // Cloth and a light click as the gun comes up to the eye.
         {"AimIn", [](const std::string& n) {
-             return makeHandling(n, 0.3f, {{H::Slide, 0.f, 2000.f, 0.15f, 0.6f}, {H::Click, 0.12f, 2600.f, 0.012f, 0.5f}},
+             return makeHandling(n, 0.3f, {{H::Slide, 0.005f, 2000.f, 0.15f, 0.6f}, {H::Click, 0.12f, 2600.f, 0.012f, 0.5f}},
                                  -22.f);
          }},
     };
@@ -349,7 +356,8 @@ std::vector<std::shared_ptr<AudioClip>> GameSounds::makeAll() {
 }
 
 void GameSounds::install(ContentLibrary& library) {
-    for (auto& clip : makeAll()) library.addAsset<AudioClip>(clip->name(), clip);
+    static const std::vector<std::shared_ptr<AudioClip>> clips = makeAll();
+    for (auto& clip : clips) library.addAsset<AudioClip>(clip->name(), clip);
 }
 
 }  // namespace lw

@@ -18,7 +18,8 @@ public:
     // One clip by name (null for a name that is not ours); the same samples every time.
     static std::shared_ptr<AudioClip> make(const std::string& name);
     static std::vector<std::shared_ptr<AudioClip>> makeAll();
-    // makeAll, added to the library as assets.
+    // The clips, added to the library as assets. They are made once per process and shared
+    // by every world after the first (clips never change once made).
     static void install(ContentLibrary& library);
 };
 

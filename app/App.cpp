@@ -59,6 +59,16 @@ int App::run(const Options& o) {
     }
     cfg.logSink = sink;
     World world(cfg);
+    if (!o.headless) {
+        // The window (and its GL context) comes first: the renderer is installed with the
+        // other services and draws through it, and it must go after them at the end.
+        try {
+            world.addService(std::make_unique<Window>(world, "Last Wave", 1280, 720));
+        } catch (const std::exception& e) {
+            std::cerr << "lastwave: " << e.what() << " (try --headless)\n";
+            return 1;
+        }
+    }
     ServiceRegistry::installAll(world);
 
     try {
@@ -75,15 +85,6 @@ int App::run(const Options& o) {
         } catch (const InputScript::Error& e) {
             std::cerr << "lastwave: input script: " << e.what() << "\n";
             return 2;
-        }
-    }
-
-    if (!o.headless) {
-        try {
-            world.addService(std::make_unique<Window>(world, "Last Wave", 1280, 720));
-        } catch (const std::exception& e) {
-            std::cerr << "lastwave: " << e.what() << " (try --headless)\n";
-            return 1;
         }
     }
 

@@ -32,7 +32,12 @@ World::~World() {
     objects_.clear();
     componentGraveyard_.clear();
     // Services go in the reverse order of their creation: later ones may lean on earlier.
-    while (!services_.empty()) services_.pop_back();
+    // A service going away must not be found by the ones still tearing down after it.
+    while (!services_.empty()) {
+        Service* last = services_.back().get();
+        std::erase_if(servicesByType_, [last](const auto& kv) { return kv.second == last; });
+        services_.pop_back();
+    }
 }
 
 SceneObject* World::createObject(const std::string& name, SceneObject* parent) {

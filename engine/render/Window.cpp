@@ -6,16 +6,25 @@
 #include <stdexcept>
 
 #include "engine/core/World.h"
+#include "engine/input/SdlInput.h"
+#include "engine/render/Screen.h"
 
 namespace lw {
 
 struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
+    std::unique_ptr<SdlInput> input;
+    bool cursorLocked = false;
+    bool cursorVisible = true;
 };
 
 Window::Window(World& world, const std::string& title, int width, int height)
     : world_(world), impl_(std::make_unique<Impl>()), width_(width), height_(height) {
+    // Fingers stay fingers and the mouse stays the mouse; the game decides when one stands
+    // in for the other.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -38,6 +47,9 @@ Window::Window(World& world, const std::string& title, int width, int height)
         throw std::runtime_error("cannot create an OpenGL 3.3 context: " + err);
     }
     SDL_GL_SetSwapInterval(1);
+    impl_->input = std::make_unique<SdlInput>(world_.input());
+    SDL_GetWindowSize(impl_->window, &width_, &height_);
+    if (Screen* s = world_.service<Screen>()) s->setSize(drawableWidth(), drawableHeight());
 }
 
 Window::~Window() {
@@ -46,9 +58,34 @@ Window::~Window() {
     SDL_Quit();
 }
 
+int Window::drawableWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return w;
+}
+
+int Window::drawableHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return h;
+}
+
+bool Window::isGles() const { return !epoxy_is_desktop_gl(); }
+
+void Window::setFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+    else world_.log().warning(std::string("[Window] cannot switch full screen: ") + SDL_GetError());
+}
+
+void Window::swap() { SDL_GL_SwapWindow(impl_->window); }
+
 void Window::pollEvents() {
     SDL_Event ev;
+    int dw = drawableWidth(), dh = drawableHeight();
     while (SDL_PollEvent(&ev)) {
+        if (ev.type == SDL_KEYDOWN && ev.key.keysym.scancode == SDL_SCANCODE_F11 && !ev.key.repeat)
+            setFullscreen(!fullscreen_);
+        if (impl_->input->handle(ev, width_, height_, dw, dh)) continue;
         switch (ev.type) {
             case SDL_QUIT: world_.requestQuit(); break;
             case SDL_WINDOWEVENT:
@@ -57,23 +94,35 @@ void Window::pollEvents() {
                 else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     width_ = ev.window.data1;
                     height_ = ev.window.data2;
+                    dw = drawableWidth();
+                    dh = drawableHeight();
                 }
                 break;
             default: break;
         }
     }
+    if (Screen* s = world_.service<Screen>()) s->setSize(dw, dh);
+}
+
+void Window::applyCursor() {
+    const Input& in = world_.input();
+    if (in.cursorLocked() != impl_->cursorLocked) {
+        impl_->cursorLocked = in.cursorLocked();
+        // Relative mode keeps the pointer in the window and reports motion without limits,
+        // which is what mouse look needs.
+        SDL_SetRelativeMouseMode(impl_->cursorLocked ? SDL_TRUE : SDL_FALSE);
+    }
+    bool visible = in.cursorVisible() && !impl_->cursorLocked;
+    if (visible != impl_->cursorVisible) {
+        impl_->cursorVisible = visible;
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
 }
 
 void Window::onPhase(FramePhase phase) {
     if (phase == FramePhase::Input) pollEvents();
-    if (phase == FramePhase::Presentation) {
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(impl_->window, &w, &h);
-        glViewport(0, 0, w, h);
-        glClearColor(0.35f, 0.42f, 0.5f, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        SDL_GL_SwapWindow(impl_->window);
-    }
+    // After the game's frame: its cursor wishes take effect before the next events.
+    if (phase == FramePhase::EndOfFrame) applyCursor();
 }
 
 }  // namespace lw

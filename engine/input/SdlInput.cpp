@@ -1,0 +1,103 @@
+#include "engine/input/SdlInput.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/input/Input.h"
+
+namespace lw {
+
+KeyCode SdlInput::keyFromScancode(int sc) {
+    // Scancodes, not key symbols: W A S D stay where they are on every keyboard layout.
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sc - SDL_SCANCODE_A));
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + (sc - SDL_SCANCODE_1));
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (sc - SDL_SCANCODE_F1));
+    switch (sc) {
+        case SDL_SCANCODE_0: return KeyCode::Alpha0;
+        case SDL_SCANCODE_SPACE: return KeyCode::Space;
+        case SDL_SCANCODE_RETURN: return KeyCode::Return;
+        case SDL_SCANCODE_KP_ENTER: return KeyCode::Return;
+        case SDL_SCANCODE_ESCAPE: return KeyCode::Escape;
+        case SDL_SCANCODE_TAB: return KeyCode::Tab;
+        case SDL_SCANCODE_BACKSPACE: return KeyCode::Backspace;
+        case SDL_SCANCODE_LSHIFT: return KeyCode::LeftShift;
+        case SDL_SCANCODE_RSHIFT: return KeyCode::RightShift;
+        case SDL_SCANCODE_LCTRL: return KeyCode::LeftControl;
+        case SDL_SCANCODE_RCTRL: return KeyCode::RightControl;
+        case SDL_SCANCODE_LALT: return KeyCode::LeftAlt;
+        case SDL_SCANCODE_RALT: return KeyCode::RightAlt;
+        case SDL_SCANCODE_UP: return KeyCode::UpArrow;
+        case SDL_SCANCODE_DOWN: return KeyCode::DownArrow;
+        case SDL_SCANCODE_LEFT: return KeyCode::LeftArrow;
+        case SDL_SCANCODE_RIGHT: return KeyCode::RightArrow;
+        default: return KeyCode::None;
+    }
+}
+
+int SdlInput::fingerSlot(int64_t f, bool allocate) {
+    auto it = std::find(fingers_.begin(), fingers_.end(), f);
+    if (it != fingers_.end()) return static_cast<int>(it - fingers_.begin());
+    if (!allocate) return -1;
+    // Reuse a freed slot so ids stay small; slot 0 may be the mouse acting as a finger, so
+    // real fingers start at 1.
+    if (fingers_.empty()) fingers_.push_back(INT64_MIN);
+    for (size_t i = 1; i < fingers_.size(); ++i)
+        if (fingers_[i] == INT64_MIN) {
+            fingers_[i] = f;
+            return static_cast<int>(i);
+        }
+    fingers_.push_back(f);
+    return static_cast<int>(fingers_.size() - 1);
+}
+
+bool SdlInput::handle(const SDL_Event& ev, int windowW, int windowH, int drawableW, int drawableH) {
+    float sx = windowW > 0 ? static_cast<float>(drawableW) / static_cast<float>(windowW) : 1.f;
+    float sy = windowH > 0 ? static_cast<float>(drawableH) / static_cast<float>(windowH) : 1.f;
+    auto toPixels = [&](int x, int y) {
+        return Vec2{static_cast<float>(x) * sx, static_cast<float>(drawableH) - static_cast<float>(y) * sy};
+    };
+    switch (ev.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (ev.key.repeat) return true;
+            input_.feedKey(keyFromScancode(ev.key.keysym.scancode), ev.type == SDL_KEYDOWN);
+            return true;
+        case SDL_MOUSEMOTION:
+            if (ev.motion.which == SDL_TOUCH_MOUSEID) return true;  // fingers arrive as fingers
+            // Motion first, then where it ended: a mouse acting as a finger moves to the new
+            // position once, not twice.
+            input_.feedMouseMotion({static_cast<float>(ev.motion.xrel) * sx, -static_cast<float>(ev.motion.yrel) * sy});
+            input_.feedMousePosition(toPixels(ev.motion.x, ev.motion.y));
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (ev.button.which == SDL_TOUCH_MOUSEID) return true;
+            int b = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1
+                    : ev.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+            if (b < 0) return true;
+            input_.feedMousePosition(toPixels(ev.button.x, ev.button.y));
+            input_.feedMouseButton(b, ev.type == SDL_MOUSEBUTTONDOWN);
+            return true;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int64_t f = static_cast<int64_t>(ev.tfinger.fingerId);
+            int id = fingerSlot(f, ev.type == SDL_FINGERDOWN);
+            if (id < 0) return true;
+            Vec2 pos{ev.tfinger.x * static_cast<float>(drawableW), (1.f - ev.tfinger.y) * static_cast<float>(drawableH)};
+            TouchPhase ph = ev.type == SDL_FINGERDOWN ? TouchPhase::Began
+                            : ev.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
+            input_.feedTouch(id, ph, pos);
+            if (ev.type == SDL_FINGERUP) fingers_[static_cast<size_t>(id)] = INT64_MIN;
+            return true;
+        }
+        default: return false;
+    }
+}
+
+}  // namespace lw

@@ -74,8 +74,17 @@ void Input::beginFrame() {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
     }
+    // A tap shorter than a frame still shows as Began in one frame and Ended in the next:
+    // the game and the UI must see the finger go down before it goes up.
+    std::vector<TouchEvent> later;
     for (auto& e : pendingTouches_) {
         auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.id; });
+        bool deferred = std::any_of(later.begin(), later.end(), [&](const TouchEvent& l) { return l.id == e.id; });
+        if (deferred || (it != touches_.end() && it->phase == TouchPhase::Began && e.phase != TouchPhase::Moved &&
+                         e.phase != TouchPhase::Began)) {
+            later.push_back(e);
+            continue;
+        }
         if (e.phase == TouchPhase::Began) {
             if (it == touches_.end()) touches_.push_back({e.id, e.pos, {}, TouchPhase::Began});
             continue;
@@ -89,7 +98,7 @@ void Input::beginFrame() {
             it->phase = e.phase;
         }
     }
-    pendingTouches_.clear();
+    pendingTouches_ = std::move(later);
 }
 
 float Input::getAxis(const std::string& name) const {

@@ -25,6 +25,20 @@ public:
         return *this;
     }
 
+    // A field whose content value must also pass `check(json, ctx)`, which calls
+    // ctx.fail with the reason when the value is out of range.
+    template <class M, class Check>
+    TypeBuilder& field(const std::string& name, M T::*member, Check check) {
+        info_.fields.push_back({name, [member, check](const nlohmann::json& j, CompileContext& ctx) -> FieldApplier {
+                                    FieldWriter<M> w = FieldCodec<M>::compile(j, ctx);
+                                    check(j, ctx);
+                                    return [member, w](Component& c, InstanceContext& ic) {
+                                        w(static_cast<T&>(c).*member, ic);
+                                    };
+                                }});
+        return *this;
+    }
+
     // Operations with no argument, or one int or bool; a result is ignored.
     template <class R>
     TypeBuilder& op(const std::string& name, R (T::*fn)()) {

@@ -7,6 +7,7 @@ namespace lw {
 class BoxCollider : public Collider {
 public:
     Shape shape() const override { return Shape::Box; }
+    void localTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const override;
     Vec3 size = Vec3::one();  // full extents, before the object's scale
 };
 

@@ -1,10 +1,30 @@
 #include "engine/physics/CapsuleCollider.h"
 
 #include "engine/core/TypeBuilder.h"
+#include "engine/physics/ShapeGeometry.h"
+
+namespace lw {
+
+void CapsuleCollider::localTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const {
+    shapes::capsule(center, radius, height, direction, verts, indices);
+}
+
+}  // namespace lw
+
+namespace {
+void positive(const nlohmann::json& j, lw::CompileContext& ctx) {
+    if (j.get<float>() <= 0.f) ctx.fail("must be greater than 0, got " + j.dump());
+}
+}  // namespace
 
 LW_REGISTER_AS(lw::CapsuleCollider, CapsuleCollider) {
     lw::Collider::reflectCommon<lw::CapsuleCollider>(t);
-    t.field("radius", &lw::CapsuleCollider::radius);
-    t.field("height", &lw::CapsuleCollider::height);
-    t.field("direction", &lw::CapsuleCollider::direction);
+    t.field("radius", &lw::CapsuleCollider::radius, positive);
+    t.field("height", &lw::CapsuleCollider::height, [](const nlohmann::json& j, lw::CompileContext& ctx) {
+        if (j.get<float>() < 0.f) ctx.fail("must not be negative, got " + j.dump());
+    });
+    t.field("direction", &lw::CapsuleCollider::direction, [](const nlohmann::json& j, lw::CompileContext& ctx) {
+        int d = j.get<int>();
+        if (d < 0 || d > 2) ctx.fail("expected 0 (x), 1 (y) or 2 (z), got " + j.dump());
+    });
 }

@@ -25,7 +25,7 @@ void Collider::onDisable() {
 void Collider::onDestroy() { onDisable(); }
 
 void Collider::refresh() {
-    if (!entry_) return;
+    if (!isActiveAndEnabled()) return;
     if (auto* p = world().service<PhysicsWorld>()) {
         p->removeCollider(*this);
         p->addCollider(*this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Vec3.h"
 
@@ -32,8 +34,13 @@ public:
     // of an enabled collider from code).
     void refresh();
 
-    enum class Shape { Box, Sphere, Capsule, Mesh };
+    enum class Shape { Box, Sphere, Capsule, Mesh, Controller };
     virtual Shape shape() const = 0;
+    // The surface as triangles in the object's space (scale not applied), for building
+    // navigation meshes; round shapes come out faceted.
+    virtual void localTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const = 0;
+    // Sequence number of the latest enabling; orders query results.
+    uint64_t enableOrder() const { return enableOrder_; }
 
     // Registers the fields every collider has (isTrigger, center).
     template <class T, class Builder>
@@ -45,6 +52,7 @@ public:
 private:
     friend class PhysicsWorld;
     PhysicsEntry* entry_ = nullptr;
+    uint64_t enableOrder_ = 0;
 };
 
 }  // namespace lw

@@ -1,35 +1,46 @@
 #include "engine/physics/MeshCollider.h"
 
 #include "engine/core/TypeBuilder.h"
+#include "engine/physics/ShapeGeometry.h"
 
 namespace lw {
 
-bool MeshCollider::localTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const {
-    verts.clear();
-    indices.clear();
+void MeshCollider::localTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const {
+    int base = static_cast<int>(verts.size());
     if (primitive == "Plane") {
-        verts = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
-        indices = {0, 2, 1, 0, 3, 2};
+        for (Vec3 v : {Vec3{-5, 0, -5}, Vec3{5, 0, -5}, Vec3{5, 0, 5}, Vec3{-5, 0, 5}}) verts.push_back(v + center);
+        for (int i : {0, 2, 1, 0, 3, 2}) indices.push_back(base + i);
     } else if (primitive == "Quad") {
-        verts = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
-        indices = {0, 2, 1, 0, 3, 2};
+        for (Vec3 v : {Vec3{-0.5f, -0.5f, 0}, Vec3{0.5f, -0.5f, 0}, Vec3{0.5f, 0.5f, 0}, Vec3{-0.5f, 0.5f, 0}})
+            verts.push_back(v + center);
+        for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
     } else if (primitive == "Cube") {
-        for (int i = 0; i < 8; ++i)
-            verts.push_back({(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f});
-        indices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
-                   2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+        shapes::box(center, Vec3::one(), verts, indices);
     } else {
-        verts = vertices;
-        indices = triangles;
+        int n = static_cast<int>(vertices.size());
+        for (Vec3 v : vertices) verts.push_back(v + center);
+        // Whole triangles with indices in range only; the rest was reported at load.
+        for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+            int a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
+            if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
+            indices.insert(indices.end(), {base + a, base + b, base + c});
+        }
     }
-    return !indices.empty();
 }
 
 }  // namespace lw
 
 LW_REGISTER_AS(lw::MeshCollider, MeshCollider) {
     lw::Collider::reflectCommon<lw::MeshCollider>(t);
-    t.field("primitive", &lw::MeshCollider::primitive);
+    t.field("primitive", &lw::MeshCollider::primitive, [](const nlohmann::json& j, lw::CompileContext& ctx) {
+        auto p = j.get<std::string>();
+        if (!p.empty() && p != "Plane" && p != "Quad" && p != "Cube")
+            ctx.fail("unknown primitive " + j.dump() + " (one of: Plane, Quad, Cube)");
+    });
     t.field("vertices", &lw::MeshCollider::vertices);
-    t.field("triangles", &lw::MeshCollider::triangles);
+    t.field("triangles", &lw::MeshCollider::triangles, [](const nlohmann::json& j, lw::CompileContext& ctx) {
+        if (j.size() % 3 != 0) ctx.fail("expected three vertex indices per triangle, got " + std::to_string(j.size()));
+        for (auto& e : j)
+            if (e.get<int>() < 0) ctx.fail("vertex indices must not be negative, got " + e.dump());
+    });
 }

@@ -18,8 +18,7 @@ public:
     std::vector<Vec3> vertices;
     std::vector<int> triangles;  // three vertex indices per triangle
 
-    // The mesh in the object's local space (primitive or own triangles); false if empty.
-    bool localTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const;
+    void localTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const override;
 };
 
 }  // namespace lw

@@ -7,13 +7,14 @@
 #include "engine/core/Service.h"
 #include "engine/core/Vec3.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace lw {
 
 class World;
 class Collider;
-class Rigidbody;
 class CharacterController;
+struct PhysicsEntry;
 
 enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
 
@@ -65,19 +66,37 @@ public:
     void onPhase(FramePhase phase) override;
     void onSceneLoaded() override;
 
-    // Components tell the service when they come and go.
+    // The push an explosion gives a body at `bodyPosition` (see docs/physics.md).
+    static Vec3 explosionPush(Vec3 bodyPosition, float strength, Vec3 centre, float radius, float upwardsModifier);
+
+    // Components tell the service when they come and go, and reach their bodies here.
     void addCollider(Collider& c);
     void removeCollider(Collider& c);
     void addBody(Rigidbody& rb);
     void removeBody(Rigidbody& rb);
-    void addController(CharacterController& cc);
-    void removeController(CharacterController& cc);
-    // For Rigidbody and CharacterController.
-    struct Impl;
-    Impl& impl() { return *impl_; }
+    Vec3 bodyVelocity(const Rigidbody& rb) const;
+    Vec3 bodyAngularVelocity(const Rigidbody& rb) const;
+    void setBodyVelocity(Rigidbody& rb, Vec3 v, bool angular);
+    void applyForce(Rigidbody& rb, Vec3 f, ForceMode mode);
+    void applyExplosion(Rigidbody& rb, float strength, Vec3 centre, float radius, float upwardsModifier,
+                        ForceMode mode);
+    Vec3 moveController(CharacterController& cc, Vec3 motion);
 
 private:
+    struct Impl;
+    struct SweepResult {
+        bool hit = false;
+        Vec3 normal;
+        Vec3 travelled;
+    };
     void fixedStepOnce(float dt);
+    void syncToBullet();
+    void deliverContacts();
+    void rebuildBody(Rigidbody& rb);
+    void applyBodySettings(PhysicsEntry& e, bool force);
+    static float dampingFor(float drag);
+    bool hitsTriggers(QueryTriggerInteraction q) const;
+    SweepResult sweepController(const CharacterController& cc, Vec3 from, Vec3 delta);
 
     World& world_;
     std::unique_ptr<Impl> impl_;

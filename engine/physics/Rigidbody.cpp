@@ -8,30 +8,63 @@ namespace lw {
 
 Rigidbody::~Rigidbody() = default;
 
-Vec3 Rigidbody::velocity() const { return pendingVelocity_; }
-void Rigidbody::setVelocity(Vec3 v) {
-    pendingVelocity_ = v;
-    hasPendingVelocity_ = true;
+namespace {
+PhysicsWorld* physicsOf(const Component& c) { return c.world().service<PhysicsWorld>(); }
+}  // namespace
+
+Vec3 Rigidbody::velocity() const {
+    auto* p = physicsOf(*this);
+    return p ? p->bodyVelocity(*this) : pendingVelocity_;
 }
-Vec3 Rigidbody::angularVelocity() const { return {}; }
-void Rigidbody::setAngularVelocity(Vec3) {}
-void Rigidbody::addForce(Vec3, ForceMode) {}
-void Rigidbody::addExplosionForce(float, Vec3, float, float, ForceMode) {}
+
+void Rigidbody::setVelocity(Vec3 v) {
+    if (auto* p = physicsOf(*this); p && entry_) p->setBodyVelocity(*this, v, false);
+    else {
+        pendingVelocity_ = v;
+        hasPendingVelocity_ = true;
+    }
+}
+
+Vec3 Rigidbody::angularVelocity() const {
+    auto* p = physicsOf(*this);
+    return p ? p->bodyAngularVelocity(*this) : Vec3{};
+}
+
+void Rigidbody::setAngularVelocity(Vec3 v) {
+    if (auto* p = physicsOf(*this)) p->setBodyVelocity(*this, v, true);
+}
+
+void Rigidbody::addForce(Vec3 force, ForceMode mode) {
+    if (auto* p = physicsOf(*this)) p->applyForce(*this, force, mode);
+}
+
+void Rigidbody::addExplosionForce(float strength, Vec3 centre, float radius, float upwardsModifier, ForceMode mode) {
+    if (auto* p = physicsOf(*this)) p->applyExplosion(*this, strength, centre, radius, upwardsModifier, mode);
+}
 
 void Rigidbody::onEnable() {
-    if (auto* p = world().service<PhysicsWorld>()) p->addBody(*this);
+    if (auto* p = physicsOf(*this)) p->addBody(*this);
 }
 void Rigidbody::onDisable() {
-    if (auto* p = world().service<PhysicsWorld>()) p->removeBody(*this);
+    if (auto* p = physicsOf(*this)) p->removeBody(*this);
 }
 void Rigidbody::onDestroy() { onDisable(); }
 
 }  // namespace lw
 
+namespace {
+void positive(const nlohmann::json& j, lw::CompileContext& ctx) {
+    if (j.get<float>() <= 0.f) ctx.fail("must be greater than 0, got " + j.dump());
+}
+void notNegative(const nlohmann::json& j, lw::CompileContext& ctx) {
+    if (j.get<float>() < 0.f) ctx.fail("must not be negative, got " + j.dump());
+}
+}  // namespace
+
 LW_REGISTER_AS(lw::Rigidbody, Rigidbody) {
-    t.field("mass", &lw::Rigidbody::mass);
+    t.field("mass", &lw::Rigidbody::mass, positive);
     t.field("useGravity", &lw::Rigidbody::useGravity);
     t.field("isKinematic", &lw::Rigidbody::isKinematic);
-    t.field("drag", &lw::Rigidbody::drag);
-    t.field("angularDrag", &lw::Rigidbody::angularDrag);
+    t.field("drag", &lw::Rigidbody::drag, notNegative);
+    t.field("angularDrag", &lw::Rigidbody::angularDrag, notNegative);
 }

@@ -7,6 +7,7 @@ namespace lw {
 class SphereCollider : public Collider {
 public:
     Shape shape() const override { return Shape::Sphere; }
+    void localTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const override;
     float radius = 0.5f;
 };
 

@@ -1,0 +1,136 @@
+#include "tests/physics/PhysicsFixture.h"
+
+using namespace lw;
+using lw::test::ContactProbe;
+using lw::test::PhysicsScene;
+
+using Contacts = PhysicsScene;
+
+TEST_F(Contacts, TriggerEnterAndExitReachBothSidesOncePerEntry) {
+    std::vector<std::string> journal;
+    BoxCollider* zone = box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    zone->object().addComponent<ContactProbe>()->journal = &journal;
+
+    // A kinematic body walked through the zone by code, with its collider on a child.
+    SceneObject* zombie = make("Zombie", {-5, 0, 0});
+    zombie->addComponent<Rigidbody>()->isKinematic = true;
+    zombie->addComponent<ContactProbe>()->journal = &journal;
+    SceneObject* hand = make("Hand", {-5, 0, 0}, zombie);
+    auto* handShape = hand->addComponent<SphereCollider>();
+    handShape->radius = 0.3f;
+    handShape->refresh();
+    hand->addComponent<ContactProbe>()->journal = &journal;
+
+    w.step(3);
+    EXPECT_TRUE(journal.empty());
+    zombie->transform().setPosition({0, 0, 0});
+    w.step(5);  // staying inside does not enter again
+    EXPECT_EQ(journal, (std::vector<std::string>{"Zone enter Hand", "Hand enter Zone", "Zombie enter Zone"}));
+    journal.clear();
+    zombie->transform().setPosition({5, 0, 0});
+    w.step(2);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Zone exit Hand", "Hand exit Zone", "Zombie exit Zone"}));
+    journal.clear();
+    zombie->transform().setPosition({0.5f, 0, 0});
+    w.step(2);
+    EXPECT_EQ(journal.size(), 3u);
+}
+
+TEST_F(Contacts, ACharacterControllerSetsOffTriggers) {
+    std::vector<std::string> journal;
+    floor();
+    BoxCollider* pickup = box("Pickup", {0, 1, 3}, {1, 2, 1}, true);
+    pickup->object().addComponent<ContactProbe>()->journal = &journal;
+    SceneObject* player = make("Player", {0, 0, 0});
+    auto* cc = player->addComponent<CharacterController>();
+    player->addComponent<ContactProbe>()->journal = &journal;
+    for (int i = 0; i < 30 && journal.empty(); ++i) {
+        cc->move({0, -0.1f, 0.2f});
+        w.step();
+    }
+    EXPECT_EQ(journal, (std::vector<std::string>{"Pickup enter Player", "Player enter Pickup"}));
+}
+
+TEST_F(Contacts, DisabledCollidersCauseNoContacts) {
+    std::vector<std::string> journal;
+    BoxCollider* zone = box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    zone->object().addComponent<ContactProbe>()->journal = &journal;
+    SceneObject* ball = make("Ball", {0, 0, 0});
+    ball->addComponent<Rigidbody>()->useGravity = false;
+    auto* s = ball->addComponent<SphereCollider>();
+    s->setEnabled(false);
+    w.step(3);
+    EXPECT_TRUE(journal.empty());
+    s->setEnabled(true);
+    w.step(2);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Zone enter Ball"}));
+}
+
+TEST_F(Contacts, CollisionEnterCarriesTheOtherSideAndTheContactNormal) {
+    BoxCollider* ground = floor();
+    auto* groundProbe = ground->object().addComponent<ContactProbe>();
+    SceneObject* ball = make("Ball", {0, 3, 0});
+    auto* rb = ball->addComponent<Rigidbody>();
+    auto* ballShape = ball->addComponent<SphereCollider>();
+    ballShape->radius = 0.25f;
+    ballShape->refresh();
+    auto* ballProbe = ball->addComponent<ContactProbe>();
+    w.stepSeconds(2.0);
+
+    ASSERT_EQ(ballProbe->collisions.size(), 1u);  // bouncing and resting is one contact
+    const Collision& c = ballProbe->collisions[0];
+    EXPECT_EQ(c.collider, ground);
+    EXPECT_EQ(c.object, &ground->object());
+    EXPECT_EQ(c.rigidbody, nullptr);
+    ASSERT_FALSE(c.contacts.empty());
+    // Out of the floor, towards the ball; the point lies on the floor's surface.
+    EXPECT_NEAR(c.contacts[0].normal.y, 1.f, 1e-3f);
+    EXPECT_NEAR(c.contacts[0].point.y, 0.f, 0.02f);
+    EXPECT_GT(c.relativeVelocity.y, 3.f);  // the floor rises towards the falling ball
+
+    ASSERT_EQ(groundProbe->collisions.size(), 1u);
+    const Collision& g = groundProbe->collisions[0];
+    EXPECT_EQ(g.collider, ball->getComponent<SphereCollider>());
+    EXPECT_EQ(g.rigidbody, rb);
+    EXPECT_NEAR(g.contacts[0].normal.y, -1.f, 1e-3f);
+    // The ball came to rest on the floor and its object followed the body.
+    EXPECT_NEAR(ball->transform().position().y, 0.25f, 0.03f);
+}
+
+TEST_F(Contacts, LayerMatrixKeepsLayersApart) {
+    floor();
+    SceneObject* ball = make("Ball", {0, 1, 0});
+    ball->setLayer(9);
+    ball->addComponent<Rigidbody>();
+    ball->addComponent<SphereCollider>();
+    physics->setLayerCollision(0, 9, false);
+    EXPECT_FALSE(physics->layersCollide(9, 0));
+    EXPECT_TRUE(physics->layersCollide(9, 9));
+    w.stepSeconds(1.0);
+    EXPECT_LT(ball->transform().position().y, -2.f);  // fell through the floor
+}
+
+TEST_F(Contacts, AHandlerMayDestroyWhatItTouches) {
+    // A bullet that destroys itself and the thing it hit in its own handler.
+    struct Bullet : Component {
+        void onCollisionEnter(const Collision& c) override {
+            world().destroy(&object());
+            world().destroyImmediate(c.object);
+        }
+    };
+    floor();
+    BoxCollider* crate = box("Crate", {0, 0.5f, 3}, {1, 1, 1});
+    SceneObject* b = make("Bullet", {0, 0.5f, 0});
+    auto* rb = b->addComponent<Rigidbody>();
+    rb->useGravity = false;
+    auto* shape = b->addComponent<SphereCollider>();
+    shape->radius = 0.05f;
+    shape->refresh();
+    b->addComponent<Bullet>();
+    rb->addForce({0, 0, 30}, ForceMode::VelocityChange);
+    Ref<Collider> crateRef = crate;
+    Ref<SceneObject> bulletRef = b;
+    w.stepSeconds(0.5);
+    EXPECT_FALSE(crateRef);
+    EXPECT_FALSE(bulletRef);
+}

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/input/SdlInput.h"
+
+namespace {
+
+using lw::Input;
+using lw::TouchPhase;
+using lw::Vec2;
+
+const lw::Touch* finger(const Input& in, int id) {
+    for (auto& t : in.touches())
+        if (t.fingerId == id) return &t;
+    return nullptr;
+}
+
+TEST(Touches, PhasesFollowTheFingerFrameByFrame) {
+    Input in;
+    struct Frame {
+        std::vector<std::pair<TouchPhase, Vec2>> fed;
+        bool present;
+        TouchPhase phase;
+        Vec2 position, delta;
+    };
+    const Frame frames[] = {
+        {{{TouchPhase::Began, {100, 200}}}, true, TouchPhase::Began, {100, 200}, {0, 0}},
+        {{}, true, TouchPhase::Stationary, {100, 200}, {0, 0}},
+        {{{TouchPhase::Moved, {110, 190}}, {TouchPhase::Moved, {130, 180}}}, true, TouchPhase::Moved, {130, 180}, {30, -20}},
+        {{}, true, TouchPhase::Stationary, {130, 180}, {0, 0}},
+        {{{TouchPhase::Ended, {131, 180}}}, true, TouchPhase::Ended, {131, 180}, {1, 0}},
+        {{}, false, TouchPhase::Ended, {}, {}},
+    };
+    int n = 0;
+    for (const Frame& f : frames) {
+        SCOPED_TRACE("frame " + std::to_string(++n));
+        for (auto& [ph, pos] : f.fed) in.feedTouch(7, ph, pos);
+        in.beginFrame();
+        const lw::Touch* t = finger(in, 7);
+        ASSERT_EQ(t != nullptr, f.present);
+        if (!t) continue;
+        EXPECT_EQ(t->phase, f.phase);
+        EXPECT_EQ(t->position, f.position);
+        EXPECT_EQ(t->deltaPosition, f.delta);
+    }
+}
+
+TEST(Touches, ATapWithinOneFrameIsSeenGoingDownThenUp) {
+    Input in;
+    in.feedTouch(1, TouchPhase::Began, {50, 50});
+    in.feedTouch(1, TouchPhase::Ended, {50, 50});
+    in.beginFrame();
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.touches()[0].phase, TouchPhase::Began);
+    in.beginFrame();
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.touches()[0].phase, TouchPhase::Ended);
+    in.beginFrame();
+    EXPECT_EQ(in.touchCount(), 0);
+}
+
+TEST(Touches, TheMouseActsAsFingerZeroWhenAsked) {
+    Input in;
+    in.feedMousePosition({300, 400});
+    in.feedMouseButton(0, true);
+    in.beginFrame();
+    EXPECT_EQ(in.touchCount(), 0);  // not a finger unless asked
+    in.feedMouseButton(0, false);
+    in.beginFrame();
+
+    in.setMouseAsTouch(true);
+    in.feedMouseButton(0, true);
+    in.beginFrame();
+    ASSERT_NE(finger(in, 0), nullptr);
+    EXPECT_EQ(finger(in, 0)->phase, TouchPhase::Began);
+    EXPECT_EQ(finger(in, 0)->position, (Vec2{300, 400}));
+    EXPECT_TRUE(in.getMouseButtonDown(0));  // still the mouse as well
+    in.feedMouseMotion({5, -3});
+    in.beginFrame();
+    EXPECT_EQ(finger(in, 0)->phase, TouchPhase::Moved);
+    EXPECT_EQ(finger(in, 0)->position, (Vec2{305, 397}));
+    in.feedMouseButton(0, false);
+    in.beginFrame();
+    EXPECT_EQ(finger(in, 0)->phase, TouchPhase::Ended);
+}
+
+TEST(SdlInput, EventsBecomeKeysMouseAndFingersInPixelsWithYUp) {
+    Input in;
+    lw::SdlInput drv(in);
+    SDL_Event ev{};
+    // The window is 640 x 360 points drawn at 1280 x 720 pixels (a high-DPI screen).
+    auto feed = [&](SDL_Event e) { EXPECT_TRUE(drv.handle(e, 640, 360, 1280, 720)); };
+
+    ev.type = SDL_KEYDOWN;
+    ev.key.keysym.scancode = SDL_SCANCODE_R;
+    feed(ev);
+    ev.key.keysym.scancode = SDL_SCANCODE_2;
+    feed(ev);
+    ev.type = SDL_MOUSEMOTION;
+    ev.motion = {};
+    ev.motion.type = SDL_MOUSEMOTION;
+    ev.motion.x = 100;
+    ev.motion.y = 60;
+    ev.motion.xrel = 4;
+    ev.motion.yrel = 3;
+    feed(ev);
+    in.beginFrame();
+    EXPECT_TRUE(in.getKeyDown(lw::KeyCode::R));
+    EXPECT_TRUE(in.getKey(lw::KeyCode::Alpha2));
+    EXPECT_EQ(in.mousePosition(), (Vec2{200, 600}));
+    EXPECT_EQ(in.getAxis("Mouse X"), 8.f);
+    EXPECT_EQ(in.getAxis("Mouse Y"), -6.f);  // moving down the screen is negative
+
+    ev = {};
+    ev.type = SDL_FINGERDOWN;
+    ev.tfinger.type = SDL_FINGERDOWN;
+    ev.tfinger.fingerId = 123456789;
+    ev.tfinger.x = 0.25f;
+    ev.tfinger.y = 0.25f;
+    feed(ev);
+    in.beginFrame();
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.touches()[0].position, (Vec2{320, 540}));
+    EXPECT_EQ(in.touches()[0].phase, TouchPhase::Began);
+    EXPECT_NE(in.touches()[0].fingerId, 0);  // 0 is left to the mouse acting as a finger
+
+    EXPECT_EQ(lw::SdlInput::keyFromScancode(SDL_SCANCODE_0), lw::KeyCode::Alpha0);
+    EXPECT_EQ(lw::SdlInput::keyFromScancode(SDL_SCANCODE_F11), lw::KeyCode::F11);
+    EXPECT_EQ(lw::SdlInput::keyFromScancode(SDL_SCANCODE_SPACE), lw::KeyCode::Space);
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wall"
+#pragma GCC diagnostic ignored "-Wextra"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+#include "engine/render/ScreenCapture.h"
+#include "game/util/HighResScreenshot.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    // (x, y) from the top-left, as the file stores it.
+    std::array<int, 3> at(int x, int y) const {
+        size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4u;
+        return {px[i], px[i + 1], px[i + 2]};
+    }
+};
+
+Picture load(const std::string& path) {
+    Picture p;
+    int n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &p.w, &p.h, &n, 4);
+    if (data) {
+        p.px.assign(data, data + static_cast<size_t>(p.w) * static_cast<size_t>(p.h) * 4u);
+        stbi_image_free(data);
+    }
+    return p;
+}
+
+// Runs the demo scene in a window; skips when there is no display to open one on.
+lw::test::ProgramResult runWindowed(const lw::test::TempDir& dir, const std::string& script) {
+    lw::test::writeFile(dir.file("script.txt"), script);
+    return lw::test::runLastwave({"--content", std::string(LW_FIXTURES_DIR) + "/render", "--input", dir.file("script.txt")});
+}
+
+#define SKIP_WITHOUT_DISPLAY(result)                                                   \
+    do {                                                                               \
+        if (!std::getenv("DISPLAY") || (result).exitCode == 1)                         \
+            GTEST_SKIP() << "no display for a window: " << (result).err;               \
+    } while (0)
+
+TEST(Window, TheDemoSceneIsDrawnLitWithItsUiAndCapturedToPng) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";
+    lw::test::TempDir dir;
+    auto r = runWindowed(dir, "3 screenshot " + dir.file("shots/frame.png") + "\n4 quit\n");
+    SKIP_WITHOUT_DISPLAY(r);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Picture p = load(dir.file("shots/frame.png"));
+    ASSERT_EQ(p.w, 1280);
+    ASSERT_EQ(p.h, 720);
+    // The sky is the camera's clear colour (0.55, 0.64, 0.72).
+    auto sky = p.at(20, 150);
+    EXPECT_NEAR(sky[0], 140, 3);
+    EXPECT_NEAR(sky[1], 163, 3);
+    EXPECT_NEAR(sky[2], 184, 3);
+    // The Play button (green, left of its label) sits 150 canvas units below the centre.
+    float s = std::sqrt(1280.f / 1920.f * 720.f / 1080.f);
+    int buttonRow = static_cast<int>(360 + 150 * s);
+    auto play = p.at(640 - static_cast<int>(170 * s), buttonRow);
+    EXPECT_NEAR(play[0], 51, 4);
+    EXPECT_NEAR(play[1], 166, 4);
+    EXPECT_NEAR(play[2], 77, 4);
+    // The disabled button under it is dimmed: not the full green.
+    auto locked = p.at(640 + static_cast<int>(170 * s), static_cast<int>(360 + 290 * s));
+    EXPECT_LT(locked[1], 150);
+    // The lit checker floor: near and far squares differ, and it is not the sky.
+    auto floorA = p.at(100, 700), floorB = p.at(400, 700);
+    EXPECT_NE(floorA, sky);
+    EXPECT_NE(floorA, floorB);
+    // The label is drawn in white text over the scene at the top.
+    int white = 0;
+    for (int x = 300; x < 980; ++x)
+        for (int y = 20; y < 80; ++y)
+            if (auto c = p.at(x, y); c[0] > 240 && c[1] > 240 && c[2] > 240) ++white;
+    EXPECT_GT(white, 500);
+}
+
+TEST(Window, TheScreenshotKeySavesTwiceTheScreenSizeInTheDataFolder) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";
+    lw::test::TempDir dir;
+    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    auto r = runWindowed(dir, "3 key Space down\n4 key Space up\n5 quit\n");
+    unsetenv("XDG_DATA_HOME");
+    SKIP_WITHOUT_DISPLAY(r);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<fs::path> shots;
+    for (auto& e : fs::directory_iterator(dir.path() + "/lastwave/Screenshots")) shots.push_back(e.path());
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_TRUE(std::regex_match(shots[0].filename().string(),
+                                 std::regex(R"(screenshot_\d{4}-\d{2}-\d{2}-\d{2}-\d{2}-\d{2}\.png)")));
+    Picture p = load(shots[0].string());
+    EXPECT_EQ(p.w, 2560);
+    EXPECT_EQ(p.h, 1440);
+    EXPECT_NE(r.out.find("Screenshot saved to: " + shots[0].string()), std::string::npos) << r.out;
+}
+
+TEST(HighResScreenshot, TheKeyLogsThePathAndHeadlessRunsSayNothingIsDrawn) {
+    lw::test::TempDir dir;
+    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    lw::test::TestWorld w;
+    w.installServices();
+    w.addScene("S", nlohmann::json::array({{{"name", "Shot"}, {"components", {{{"type", "HighResScreenshot"}, {"ScreenShotKey", "P"}}}}}}));
+    w.compile();
+    w->loadFirstScene(0);
+    w.step();
+    w->input().feedKey(lw::KeyCode::Space, true);  // not its key
+    w.step();
+    EXPECT_EQ(w.log().count("Screenshot saved to: "), 0);
+    w->input().feedKey(lw::KeyCode::P, true);
+    w.step();
+    unsetenv("XDG_DATA_HOME");
+    std::string folder = dir.path() + "/lastwave/Screenshots";
+    EXPECT_TRUE(lw::ScreenCapture::folderExists(folder));
+    EXPECT_EQ(lw::HighResScreenshot::ScreenShotName("2026-01-02-03-04-05"), "screenshot_2026-01-02-03-04-05.png");
+    const std::regex line("Screenshot saved to: " + folder + R"(/screenshot_\d{4}-\d{2}-\d{2}-\d{2}-\d{2}-\d{2}\.png)");
+    int saved = 0;
+    bool warned = false;
+    for (auto& e : w.log().messages()) {
+        if (std::regex_match(e, line)) ++saved;
+        if (e.find("[ScreenCapture]") == 0 && e.find("nothing is rendered in headless mode") != std::string::npos)
+            warned = true;
+    }
+    EXPECT_EQ(saved, 1);
+    EXPECT_TRUE(warned);
+}
+
+}  // namespace

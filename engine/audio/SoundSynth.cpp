@@ -133,27 +133,44 @@ void SoundSynth::voice(const Voice& v) {
 }
 
 void SoundSynth::note(float start, float duration, float freq, float gain, float attack, float release) {
+    // One period of the tone (five harmonics falling as 1/h^2), read with interpolation: a
+    // few lookups a sample instead of ten sines keeps the music cheap to make at start-up.
+    constexpr size_t kTable = 2048;
+    static const std::vector<float> table = [] {
+        std::vector<float> t(kTable + 1);
+        for (size_t i = 0; i <= kTable; ++i) {
+            float x = kTwoPi * static_cast<float>(i) / static_cast<float>(kTable);
+            float v = 0.f;
+            for (int h = 1; h <= 5; ++h) v += std::sin(x * static_cast<float>(h)) / static_cast<float>(h * h);
+            t[i] = v;
+        }
+        return t;
+    }();
+    auto wave = [&](double phase) {
+        float pos = static_cast<float>(phase) * static_cast<float>(kTable);
+        size_t i = std::min(static_cast<size_t>(pos), kTable - 1);
+        float f = pos - static_cast<float>(i);
+        return table[i] + (table[i + 1] - table[i]) * f;
+    };
     size_t from = indexAt(start);
     size_t to = indexAt(start + duration + release);
     float dt = 1.f / static_cast<float>(rate_);
     double pa = 0.0, pb = 0.0;
+    float tail = 0.75f;
+    const float fall = std::exp(-dt / std::max(release * 0.35f, 1e-3f));
     for (size_t i = from; i < to; ++i) {
         float t = static_cast<float>(i - from) * dt;
+        // A slightly detuned pair beats slowly, like an organ's chorus.
         pa += static_cast<double>(freq * 1.0012f * dt);
         pb += static_cast<double>(freq * 0.9988f * dt);
         pa -= std::floor(pa);
         pb -= std::floor(pb);
-        float s = 0.f;
-        for (int h = 1; h <= 5; ++h) {
-            float amp = 1.f / static_cast<float>(h * h);
-            s += amp * (std::sin(kTwoPi * static_cast<float>(pa) * static_cast<float>(h)) +
-                        std::sin(kTwoPi * static_cast<float>(pb) * static_cast<float>(h)));
-        }
+        float s = wave(pa) + wave(pb);
         // Rise, a slow sag while held, then a release tail.
         float env;
         if (t < attack) env = t / attack;
         else if (t < duration) env = 1.f - 0.25f * (t - attack) / duration;
-        else env = 0.75f * std::exp(-(t - duration) / std::max(release * 0.35f, 1e-3f));
+        else env = (tail *= fall);
         buf_[i] += gain * 0.5f * s * env;
     }
 }

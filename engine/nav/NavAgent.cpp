@@ -10,39 +10,79 @@ namespace lw {
 
 NavAgent::~NavAgent() = default;
 
+namespace {
+NavMesh* navOf(const Component& c) { return c.world().service<NavMesh>(); }
+}  // namespace
+
 bool NavAgent::setDestination(Vec3 target) {
     destination_ = target;
-    return false;
+    NavMesh* nav = navOf(*this);
+    if (!nav || !isActiveAndEnabled() || !nav->requestDestination(*this, target)) return false;
+    hasPath_ = true;
+    arrived_ = false;
+    // Until the crowd has planned, the straight distance stands in for the path's length,
+    // so a caller comparing it with stoppingDistance right away does not think it arrived.
+    remaining_ = Vec3::distance(simPosition_, target_);
+    return true;
 }
-void NavAgent::resetPath() { hasPath_ = false; }
+
+void NavAgent::resetPath() {
+    hasPath_ = false;
+    arrived_ = false;
+    if (NavMesh* nav = navOf(*this)) nav->stopAgent(*this);
+}
+
 float NavAgent::remainingDistance() const {
     return hasPath_ ? remaining_ : std::numeric_limits<float>::infinity();
 }
+
 bool NavAgent::warp(Vec3 position) {
-    transform().setPosition(position);
-    return false;
+    NavMesh* nav = navOf(*this);
+    if (!nav || !isActiveAndEnabled()) return false;
+    hasPath_ = false;
+    arrived_ = false;
+    return nav->warpAgent(*this, position);
 }
-bool NavAgent::isOnNavMesh() const { return agentIndex_ >= 0; }
-Vec3 NavAgent::velocity() const { return velocity_; }
-Vec3 NavAgent::nextPosition() const { return simPosition_; }
+
+bool NavAgent::isOnNavMesh() const {
+    NavMesh* nav = navOf(*this);
+    return nav && nav->agentOnMesh(*this);
+}
+
+Vec3 NavAgent::velocity() const { return agentIndex_ >= 0 ? velocity_ : Vec3{}; }
+Vec3 NavAgent::nextPosition() const { return agentIndex_ >= 0 ? simPosition_ : transform().position(); }
 
 void NavAgent::onEnable() {
-    if (auto* n = world().service<NavMesh>()) n->addAgent(*this);
+    hasPath_ = false;
+    arrived_ = false;
+    if (NavMesh* nav = navOf(*this)) nav->addAgent(*this);
 }
+
 void NavAgent::onDisable() {
-    if (auto* n = world().service<NavMesh>()) n->removeAgent(*this);
+    if (NavMesh* nav = navOf(*this)) nav->removeAgent(*this);
+    hasPath_ = false;
 }
+
 void NavAgent::onDestroy() { onDisable(); }
 
 }  // namespace lw
 
+namespace {
+void positive(const nlohmann::json& j, lw::CompileContext& ctx) {
+    if (j.get<float>() <= 0.f) ctx.fail("must be greater than 0, got " + j.dump());
+}
+void notNegative(const nlohmann::json& j, lw::CompileContext& ctx) {
+    if (j.get<float>() < 0.f) ctx.fail("must not be negative, got " + j.dump());
+}
+}  // namespace
+
 LW_REGISTER_AS(lw::NavAgent, NavAgent) {
-    t.field("speed", &lw::NavAgent::speed);
-    t.field("angularSpeed", &lw::NavAgent::angularSpeed);
-    t.field("acceleration", &lw::NavAgent::acceleration);
-    t.field("stoppingDistance", &lw::NavAgent::stoppingDistance);
-    t.field("radius", &lw::NavAgent::radius);
-    t.field("height", &lw::NavAgent::height);
+    t.field("speed", &lw::NavAgent::speed, notNegative);
+    t.field("angularSpeed", &lw::NavAgent::angularSpeed, notNegative);
+    t.field("acceleration", &lw::NavAgent::acceleration, notNegative);
+    t.field("stoppingDistance", &lw::NavAgent::stoppingDistance, notNegative);
+    t.field("radius", &lw::NavAgent::radius, positive);
+    t.field("height", &lw::NavAgent::height, positive);
     t.field("updatePosition", &lw::NavAgent::updatePosition);
     t.field("updateRotation", &lw::NavAgent::updateRotation);
     t.field("isStopped", &lw::NavAgent::isStopped);

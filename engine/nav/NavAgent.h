@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "engine/core/Component.h"
 #include "engine/core/Vec3.h"
 
@@ -21,6 +23,7 @@ public:
     float height = 2.f;
     bool updatePosition = true;
     bool updateRotation = true;
+    // Holds the agent where it is, keeping its path, until cleared.
     bool isStopped = false;
 
     // Plans a path to the nearest point of the mesh to `target`; false when the agent is
@@ -46,12 +49,14 @@ private:
     friend class NavMesh;
     int agentIndex_ = -1;
     Vec3 destination_{};
+    Vec3 target_{};  // the destination's nearest point on the mesh
     bool hasPath_ = false;
     bool arrived_ = false;
     float remaining_ = 0.f;
     Vec3 lastWritten_{};
     Vec3 simPosition_{};
     Vec3 velocity_{};
+    std::array<float, 5> lastParams_{};
 };
 
 }  // namespace lw

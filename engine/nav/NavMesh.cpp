@@ -1,25 +1,434 @@
 #include "engine/nav/NavMesh.h"
 
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Format.h"
 #include "engine/core/ServiceRegistry.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace lw {
 
-struct NavMesh::Impl {};
+namespace {
+
+constexpr int kMaxAgents = 256;
+constexpr int kMaxVertsPerPoly = 6;
+constexpr unsigned short kWalkFlag = 1;
+
+struct RecastParts {
+    rcHeightfield* solid = nullptr;
+    rcCompactHeightfield* chf = nullptr;
+    rcContourSet* contours = nullptr;
+    rcPolyMesh* poly = nullptr;
+    rcPolyMeshDetail* detail = nullptr;
+    ~RecastParts() {
+        rcFreeHeightField(solid);
+        rcFreeCompactHeightfield(chf);
+        rcFreeContourSet(contours);
+        rcFreePolyMesh(poly);
+        rcFreePolyMeshDetail(detail);
+    }
+};
+
+}  // namespace
+
+struct NavMesh::Impl {
+    rcContext ctx{false};
+    dtNavMesh* mesh = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    dtCrowd* crowd = nullptr;
+    dtQueryFilter filter;
+    int polygons = 0;
+    std::vector<NavAgent*> agents;  // enabled agents, on the crowd or waiting for a mesh
+
+    Impl() {
+        filter.setIncludeFlags(0xffff);
+        filter.setExcludeFlags(0);
+    }
+    ~Impl() { release(); }
+    void release() {
+        dtFreeCrowd(crowd);
+        dtFreeNavMeshQuery(query);
+        dtFreeNavMesh(mesh);
+        crowd = nullptr;
+        query = nullptr;
+        mesh = nullptr;
+        polygons = 0;
+    }
+};
 
 NavMesh::NavMesh(World& world) : world_(world), impl_(std::make_unique<Impl>()) {}
-NavMesh::~NavMesh() = default;
 
-bool NavMesh::samplePosition(Vec3, float, Vec3&) const { return false; }
-bool NavMesh::hasMesh() const { return false; }
-bool NavMesh::build() { return false; }
-int NavMesh::polygonCount() const { return 0; }
-void NavMesh::onPhase(FramePhase) {}
+NavMesh::~NavMesh() {
+    for (NavAgent* a : impl_->agents) a->agentIndex_ = -1;
+}
+
+bool NavMesh::hasMesh() const { return impl_->mesh != nullptr; }
+int NavMesh::polygonCount() const { return impl_->polygons; }
+
+namespace {
+
+// Level geometry for the mesh: enabled solid colliders with no body, leaving out
+// characters (controllers, and anything that walks the mesh itself).
+bool isLevelGeometry(const Collider& c) {
+    if (c.isTrigger || !c.isActiveAndEnabled() || c.shape() == Collider::Shape::Controller) return false;
+    if (c.object().destroying() || c.attachedRigidbody()) return false;
+    return c.object().getComponentInParent<NavAgent>() == nullptr;
+}
+
+float settingFloat(World& w, const char* key, float fallback, float lo, float hi) {
+    nlohmann::json v = w.content().setting(std::string("navigation.") + key, nullptr);
+    if (v.is_null()) return fallback;
+    if (v.is_number()) {
+        float f = v.get<float>();
+        if (f >= lo && f <= hi) return f;
+    }
+    w.log().error(format("settings.json: navigation.{0}: expected a number from {1} to {2}, got {3}; using {4}", key,
+                         formatNumber(lo, "0.###"), formatNumber(hi, "0.###"), v.dump(),
+                         formatNumber(fallback, "0.###")));
+    return fallback;
+}
+
+}  // namespace
+
+bool NavMesh::build() {
+    for (NavAgent* a : impl_->agents) a->agentIndex_ = -1;
+    impl_->release();
+
+    std::vector<float> verts;
+    std::vector<int> tris;
+    std::vector<Vec3> local;
+    std::vector<int> localIdx;
+    for (Collider* c : world_.findAll<Collider>()) {
+        if (!isLevelGeometry(*c)) continue;
+        local.clear();
+        localIdx.clear();
+        c->localTriangles(local, localIdx);
+        int base = static_cast<int>(verts.size() / 3);
+        const Transform& t = c->transform();
+        for (Vec3 v : local) {
+            Vec3 wv = t.transformPoint(v);
+            verts.insert(verts.end(), {wv.x, wv.y, wv.z});
+        }
+        for (size_t i = 0; i + 2 < localIdx.size(); i += 3) {
+            int a = base + localIdx[i], b = base + localIdx[i + 1], d = base + localIdx[i + 2];
+            // Faces are judged walkable by their upward normal; a face turned down (the
+            // underside of a box) is taken as turned up, inside the solid anyway.
+            const float* p0 = &verts[static_cast<size_t>(a) * 3];
+            const float* p1 = &verts[static_cast<size_t>(b) * 3];
+            const float* p2 = &verts[static_cast<size_t>(d) * 3];
+            float e0x = p1[0] - p0[0], e0z = p1[2] - p0[2], e1x = p2[0] - p0[0], e1z = p2[2] - p0[2];
+            float ny = e0z * e1x - e0x * e1z;
+            if (ny < 0.f) std::swap(b, d);
+            tris.insert(tris.end(), {a, b, d});
+        }
+    }
+    if (tris.empty()) return false;
+
+    const NavMeshSettings& s = settings_;
+    rcConfig cfg{};
+    cfg.cs = s.cellSize > 0.f ? s.cellSize : std::max(0.05f, s.agentRadius / 2.5f);
+    cfg.ch = s.cellHeight > 0.f ? s.cellHeight : cfg.cs * 0.5f;
+    cfg.walkableSlopeAngle = s.agentSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(12.f / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = kMaxVertsPerPoly;
+    cfg.detailSampleDist = cfg.cs * 6.f;
+    cfg.detailSampleMaxError = cfg.ch;
+    int nverts = static_cast<int>(verts.size() / 3), ntris = static_cast<int>(tris.size() / 3);
+    rcCalcBounds(verts.data(), nverts, cfg.bmin, cfg.bmax);
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+
+    auto fail = [&](const char* stage) {
+        world_.log().error(std::string("Navigation: building the navigation mesh failed at ") + stage);
+        return false;
+    };
+    RecastParts r;
+    rcContext* ctx = &impl_->ctx;
+    r.solid = rcAllocHeightfield();
+    if (!r.solid || !rcCreateHeightfield(ctx, *r.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return fail("the height field");
+    std::vector<unsigned char> areas(static_cast<size_t>(ntris), 0);
+    rcMarkWalkableTriangles(ctx, cfg.walkableSlopeAngle, verts.data(), nverts, tris.data(), ntris, areas.data());
+    if (!rcRasterizeTriangles(ctx, verts.data(), nverts, tris.data(), areas.data(), ntris, *r.solid, cfg.walkableClimb))
+        return fail("rasterising");
+    rcFilterLowHangingWalkableObstacles(ctx, cfg.walkableClimb, *r.solid);
+    rcFilterLedgeSpans(ctx, cfg.walkableHeight, cfg.walkableClimb, *r.solid);
+    rcFilterWalkableLowHeightSpans(ctx, cfg.walkableHeight, *r.solid);
+    r.chf = rcAllocCompactHeightfield();
+    if (!r.chf || !rcBuildCompactHeightfield(ctx, cfg.walkableHeight, cfg.walkableClimb, *r.solid, *r.chf))
+        return fail("the compact height field");
+    if (!rcErodeWalkableArea(ctx, cfg.walkableRadius, *r.chf)) return fail("eroding by the agent radius");
+    if (!rcBuildDistanceField(ctx, *r.chf)) return fail("the distance field");
+    if (!rcBuildRegions(ctx, *r.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("the regions");
+    r.contours = rcAllocContourSet();
+    if (!r.contours || !rcBuildContours(ctx, *r.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *r.contours))
+        return fail("the contours");
+    r.poly = rcAllocPolyMesh();
+    if (!r.poly || !rcBuildPolyMesh(ctx, *r.contours, cfg.maxVertsPerPoly, *r.poly)) return fail("the polygons");
+    r.detail = rcAllocPolyMeshDetail();
+    if (!r.detail ||
+        !rcBuildPolyMeshDetail(ctx, *r.poly, *r.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *r.detail))
+        return fail("the detail mesh");
+    if (r.poly->npolys == 0) return false;  // nothing walkable
+
+    for (int i = 0; i < r.poly->npolys; ++i) r.poly->flags[i] = kWalkFlag;
+    dtNavMeshCreateParams p{};
+    p.verts = r.poly->verts;
+    p.vertCount = r.poly->nverts;
+    p.polys = r.poly->polys;
+    p.polyAreas = r.poly->areas;
+    p.polyFlags = r.poly->flags;
+    p.polyCount = r.poly->npolys;
+    p.nvp = r.poly->nvp;
+    p.detailMeshes = r.detail->meshes;
+    p.detailVerts = r.detail->verts;
+    p.detailVertsCount = r.detail->nverts;
+    p.detailTris = r.detail->tris;
+    p.detailTriCount = r.detail->ntris;
+    p.walkableHeight = s.agentHeight;
+    p.walkableRadius = s.agentRadius;
+    p.walkableClimb = s.agentClimb;
+    std::copy(r.poly->bmin, r.poly->bmin + 3, p.bmin);
+    std::copy(r.poly->bmax, r.poly->bmax + 3, p.bmax);
+    p.cs = cfg.cs;
+    p.ch = cfg.ch;
+    p.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    if (!dtCreateNavMeshData(&p, &data, &dataSize)) return fail("the Detour mesh data");
+    impl_->mesh = dtAllocNavMesh();
+    if (!impl_->mesh || dtStatusFailed(impl_->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        impl_->release();
+        return fail("the Detour mesh");
+    }
+    impl_->query = dtAllocNavMeshQuery();
+    if (!impl_->query || dtStatusFailed(impl_->query->init(impl_->mesh, 2048))) {
+        impl_->release();
+        return fail("the mesh query");
+    }
+    impl_->crowd = dtAllocCrowd();
+    float maxRadius = s.agentRadius * 2.f;
+    for (NavAgent* a : impl_->agents) maxRadius = std::max(maxRadius, a->radius);
+    if (!impl_->crowd || !impl_->crowd->init(kMaxAgents, std::max(maxRadius, 1.f), impl_->mesh)) {
+        impl_->release();
+        return fail("the crowd");
+    }
+    impl_->polygons = r.poly->npolys;
+    std::vector<NavAgent*> waiting = impl_->agents;
+    for (NavAgent* a : waiting) placeAgent(*a);
+    return true;
+}
+
 void NavMesh::onSceneUnloading() {}
-void NavMesh::onSceneLoaded() {}
-void NavMesh::addAgent(NavAgent&) {}
-void NavMesh::removeAgent(NavAgent&) {}
+
+void NavMesh::onSceneLoaded() {
+    NavMeshSettings s;
+    s.agentRadius = settingFloat(world_, "agentRadius", s.agentRadius, 0.05f, 10.f);
+    s.agentHeight = settingFloat(world_, "agentHeight", s.agentHeight, 0.1f, 20.f);
+    s.agentClimb = settingFloat(world_, "agentClimb", s.agentClimb, 0.f, 10.f);
+    s.agentSlope = settingFloat(world_, "agentSlope", s.agentSlope, 0.f, 89.f);
+    settings_ = s;
+    build();
+}
+
+// ---- agents -----------------------------------------------------------------------------
+
+namespace {
+
+dtCrowdAgentParams paramsOf(const NavAgent& a) {
+    dtCrowdAgentParams p{};
+    p.radius = std::max(a.radius, 0.01f);
+    p.height = std::max(a.height, 0.01f);
+    p.maxAcceleration = std::max(a.acceleration, 0.f);
+    p.maxSpeed = a.isStopped ? 0.f : std::max(a.speed, 0.f);
+    p.collisionQueryRange = p.radius * 12.f;
+    p.pathOptimizationRange = p.radius * 30.f;
+    p.separationWeight = 2.f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.obstacleAvoidanceType = 2;
+    p.queryFilterType = 0;
+    return p;
+}
+
+Vec3 vec(const float* f) { return {f[0], f[1], f[2]}; }
+
+}  // namespace
+
+void NavMesh::addAgent(NavAgent& a) {
+    if (std::find(impl_->agents.begin(), impl_->agents.end(), &a) == impl_->agents.end()) impl_->agents.push_back(&a);
+    placeAgent(a);
+}
+
+void NavMesh::removeAgent(NavAgent& a) {
+    if (a.agentIndex_ >= 0 && impl_->crowd) impl_->crowd->removeAgent(a.agentIndex_);
+    a.agentIndex_ = -1;
+    a.velocity_ = {};
+    std::erase(impl_->agents, &a);
+}
+
+void NavMesh::placeAgent(NavAgent& a) {
+    if (!impl_->crowd) return;
+    if (a.agentIndex_ >= 0) impl_->crowd->removeAgent(a.agentIndex_);
+    a.agentIndex_ = -1;
+    Vec3 pos = a.transform().position();
+    dtCrowdAgentParams p = paramsOf(a);
+    p.userData = &a;
+    int idx = impl_->crowd->addAgent(&pos.x, &p);
+    if (idx < 0) {
+        world_.log().error(format("Navigation: no room for the agent on '{0}' ({1} agents at most)", a.object().path(),
+                                  kMaxAgents));
+        return;
+    }
+    a.agentIndex_ = idx;
+    const dtCrowdAgent* ag = impl_->crowd->getAgent(idx);
+    a.simPosition_ = ag->state == DT_CROWDAGENT_STATE_WALKING ? vec(ag->npos) : pos;
+    a.lastWritten_ = pos;
+    a.lastParams_ = {a.speed, a.acceleration, a.radius, a.height, a.isStopped ? 1.f : 0.f};
+}
+
+bool NavMesh::agentOnMesh(const NavAgent& a) const {
+    if (a.agentIndex_ < 0 || !impl_->crowd) return false;
+    const dtCrowdAgent* ag = impl_->crowd->getAgent(a.agentIndex_);
+    return ag && ag->active && ag->state == DT_CROWDAGENT_STATE_WALKING;
+}
+
+bool NavMesh::nearestPoly(Vec3 p, Vec3 halfExtents, Vec3& out, unsigned int& ref) const {
+    if (!impl_->query) return false;
+    dtPolyRef r = 0;
+    float nearest[3];
+    if (dtStatusFailed(impl_->query->findNearestPoly(&p.x, &halfExtents.x, &impl_->filter, &r, nearest)) || !r)
+        return false;
+    out = vec(nearest);
+    ref = static_cast<unsigned int>(r);
+    return true;
+}
+
+bool NavMesh::requestDestination(NavAgent& a, Vec3 target) {
+    if (!agentOnMesh(a)) return false;
+    const float* ext = impl_->crowd->getQueryHalfExtents();
+    Vec3 onMesh;
+    unsigned int ref = 0;
+    if (!nearestPoly(target, vec(ext), onMesh, ref)) return false;
+    if (!impl_->crowd->requestMoveTarget(a.agentIndex_, ref, &onMesh.x)) return false;
+    a.target_ = onMesh;
+    return true;
+}
+
+void NavMesh::stopAgent(NavAgent& a) {
+    if (a.agentIndex_ >= 0 && impl_->crowd) impl_->crowd->resetMoveTarget(a.agentIndex_);
+}
+
+bool NavMesh::warpAgent(NavAgent& a, Vec3 position) {
+    if (!impl_->crowd) return false;
+    const float* ext = impl_->crowd->getQueryHalfExtents();
+    Vec3 onMesh;
+    unsigned int ref = 0;
+    if (!nearestPoly(position, vec(ext), onMesh, ref)) return false;
+    a.transform().setPosition(onMesh);
+    placeAgent(a);
+    return agentOnMesh(a);
+}
+
+bool NavMesh::samplePosition(Vec3 near, float maxDistance, Vec3& out) const {
+    if (!impl_->query || !(maxDistance > 0.f)) return false;
+    Vec3 found;
+    unsigned int ref = 0;
+    if (!nearestPoly(near, {maxDistance, maxDistance, maxDistance}, found, ref)) return false;
+    // The search box is a cube; the answer must lie inside the sphere.
+    if (Vec3::distance(found, near) > maxDistance) return false;
+    out = found;
+    return true;
+}
+
+float NavMesh::pathLength(const NavAgent& a) const {
+    const dtCrowdAgent* ag = impl_->crowd->getAgent(a.agentIndex_);
+    Vec3 p = vec(ag->npos);
+    float sum = 0.f;
+    for (int i = 0; i < ag->ncorners; ++i) {
+        Vec3 c = vec(&ag->cornerVerts[i * 3]);
+        sum += Vec3::distance(p, c);
+        p = c;
+        if (ag->cornerFlags[i] & DT_STRAIGHTPATH_END) return sum;
+    }
+    // Beyond the corners the crowd looks ahead to: the straight line to the goal.
+    return sum + Vec3::distance(p, a.target_);
+}
+
+void NavMesh::onPhase(FramePhase phase) {
+    if (phase != FramePhase::Navigation || !impl_->crowd) return;
+    float dt = world_.time().deltaTime();
+    dtCrowd& crowd = *impl_->crowd;
+    std::vector<NavAgent*> agents = impl_->agents;
+    for (NavAgent* a : agents) {
+        if (a->agentIndex_ < 0) continue;
+        // An object moved by code since the last frame takes its agent with it.
+        Vec3 pos = a->transform().position();
+        if (a->updatePosition && Vec3::distance(pos, a->lastWritten_) > 1e-3f) {
+            bool had = a->hasPath_ && !a->arrived_;
+            placeAgent(*a);
+            if (had) requestDestination(*a, a->destination_);
+        }
+        std::array<float, 5> now{a->speed, a->acceleration, a->radius, a->height, a->isStopped ? 1.f : 0.f};
+        if (now != a->lastParams_) {
+            dtCrowdAgentParams p = paramsOf(*a);
+            p.userData = a;
+            crowd.updateAgentParameters(a->agentIndex_, &p);
+            a->lastParams_ = now;
+        }
+    }
+    if (dt > 0.f) crowd.update(dt, nullptr);
+    for (NavAgent* a : agents) {
+        if (a->agentIndex_ < 0) continue;
+        const dtCrowdAgent* ag = crowd.getAgent(a->agentIndex_);
+        if (!ag || !ag->active) continue;
+        a->simPosition_ = vec(ag->npos);
+        a->velocity_ = vec(ag->vel);
+        if (a->hasPath_ && !a->arrived_) {
+            if (ag->targetState == DT_CROWDAGENT_TARGET_VALID || ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH ||
+                ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING || ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE)
+                a->remaining_ = ag->targetState == DT_CROWDAGENT_TARGET_VALID ? pathLength(*a)
+                                                                               : Vec3::distance(a->simPosition_, a->target_);
+            if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && a->remaining_ <= std::max(a->stoppingDistance, 0.05f)) {
+                // Arrived: the crowd stops steering; the agent brakes where it is.
+                crowd.resetMoveTarget(a->agentIndex_);
+                a->arrived_ = true;
+            }
+        } else if (a->hasPath_) {
+            a->remaining_ = Vec3::distance(a->simPosition_, a->target_);
+        }
+        if (a->updatePosition) {
+            a->transform().setPosition(a->simPosition_);
+            a->lastWritten_ = a->simPosition_;
+        }
+        Vec3 flat{a->velocity_.x, 0.f, a->velocity_.z};
+        if (a->updateRotation && flat.length() > 0.1f && dt > 0.f) {
+            Quat want = Quat::lookRotation(flat.normalized());
+            Quat have = a->transform().rotation();
+            float angle = Quat::angle(have, want);
+            float step = a->angularSpeed * dt;
+            a->transform().setRotation(angle <= step || angle < 1e-3f ? want : Quat::slerp(have, want, step / angle));
+        }
+    }
+}
 
 }  // namespace lw
 

@@ -43,12 +43,20 @@ public:
     void onSceneUnloading() override;
     void onSceneLoaded() override;
 
+    // For NavAgent.
     void addAgent(NavAgent& a);
     void removeAgent(NavAgent& a);
-    struct Impl;
-    Impl& impl() const { return *impl_; }
+    bool agentOnMesh(const NavAgent& a) const;
+    bool requestDestination(NavAgent& a, Vec3 target);
+    void stopAgent(NavAgent& a);
+    bool warpAgent(NavAgent& a, Vec3 position);
 
 private:
+    struct Impl;
+    void placeAgent(NavAgent& a);
+    bool nearestPoly(Vec3 p, Vec3 halfExtents, Vec3& out, unsigned int& ref) const;
+    float pathLength(const NavAgent& a) const;
+
     World& world_;
     NavMeshSettings settings_;
     std::unique_ptr<Impl> impl_;

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "tests/support/TestWorld.h"
+
+using json = nlohmann::json;
+using namespace lw;
+using lw::test::TestWorld;
+
+namespace {
+
+json boxNode(const std::string& name, Vec3 pos, Vec3 size) {
+    return {{"name", name},
+            {"position", {pos.x, pos.y, pos.z}},
+            {"components", json::array({{{"type", "BoxCollider"}, {"size", {size.x, size.y, size.z}}}})}};
+}
+
+// A 30 x 30 floor with a wall across the middle (x from -10 to 10 at z = 0), so the way
+// from z = -5 to z = 5 goes round one of its ends; a zombie waits at z = -5.
+json level(const std::string& agentExtra = "{}") {
+    json agent = json::parse(R"({"type": "NavAgent", "speed": 4, "acceleration": 20, "stoppingDistance": 0.5})");
+    agent.update(json::parse(agentExtra));
+    return json::array({boxNode("Floor", {0, -0.5f, 0}, {30, 1, 30}), boxNode("Wall", {0, 1, 0}, {20, 2, 0.5f}),
+                        {{"name", "Zombie"},
+                         {"position", {0, 0, -5}},
+                         {"components", json::array({agent, {{"type", "CapsuleCollider"}, {"center", {0, 1, 0}}}})}}});
+}
+
+float flatDistance(Vec3 a, Vec3 b) { return Vec3::distance({a.x, 0, a.z}, {b.x, 0, b.z}); }
+
+struct Navigation : ::testing::Test {
+    TestWorld w;
+    NavMesh* nav = nullptr;
+    NavAgent* agent = nullptr;
+    void load(const json& objects) {
+        w.installServices();
+        w.addScene("Level", objects);
+        w.compile();
+        ASSERT_TRUE(w->loadFirstScene(0));
+        nav = w->service<NavMesh>();
+        ASSERT_NE(nav, nullptr);
+        if (SceneObject* z = w->findActive("Zombie")) agent = z->getComponent<NavAgent>();
+    }
+    Vec3 zombiePos() { return agent->transform().position(); }
+};
+
+}  // namespace
+
+TEST_F(Navigation, AnAgentGoesRoundAWallToItsDestination) {
+    load(level());
+    ASSERT_TRUE(nav->hasMesh());
+    ASSERT_TRUE(agent->isOnNavMesh());
+    EXPECT_TRUE(std::isinf(agent->remainingDistance()));
+    ASSERT_TRUE(agent->setDestination({0, 0, 5}));
+    // Before any planning the straight distance stands in for the path.
+    EXPECT_NEAR(agent->remainingDistance(), 10.f, 0.3f);
+
+    float first = 0.f, last = 1e9f;
+    bool shrinking = true;
+    float maxAbsX = 0.f;
+    for (int frame = 0; frame < 600; ++frame) {
+        w.step();
+        float r = agent->remainingDistance();
+        if (frame == 2) first = r;
+        if (frame > 2 && frame % 30 == 0) {
+            shrinking = shrinking && r < last + 0.05f;
+            last = r;
+        }
+        maxAbsX = std::max(maxAbsX, std::fabs(zombiePos().x));
+    }
+    // The path round the wall is much longer than the straight line through it.
+    EXPECT_GT(first, 20.f);
+    EXPECT_TRUE(shrinking);
+    EXPECT_GT(maxAbsX, 10.f);  // went past an end of the wall
+    EXPECT_LE(agent->remainingDistance(), agent->stoppingDistance + 0.05f);
+    EXPECT_LT(Vec3::distance(zombiePos(), {0, 0, 5}), 1.0f);
+    EXPECT_LT(agent->velocity().length(), 0.2f);  // stopped there
+}
+
+TEST_F(Navigation, AgentsTurnTowardsWhereTheyWalk) {
+    load(level());
+    ASSERT_TRUE(agent->setDestination({8, 0, -5}));
+    w.stepSeconds(1.0);
+    Vec3 fwd = agent->transform().forward();
+    EXPECT_GT(fwd.x, 0.9f);
+    agent->updateRotation = false;
+    agent->setDestination({-8, 0, -5});
+    w.stepSeconds(1.0);
+    EXPECT_GT(agent->transform().forward().x, 0.9f);  // still facing the old way
+}
+
+TEST_F(Navigation, DisablingAnAgentStopsItWhereItIs) {
+    load(level());
+    ASSERT_TRUE(agent->setDestination({10, 0, -5}));
+    w.stepSeconds(1.0);
+    Vec3 at = zombiePos();
+    EXPECT_GT(at.x, 1.f);
+    agent->setEnabled(false);
+    EXPECT_FALSE(agent->isOnNavMesh());
+    EXPECT_FALSE(agent->setDestination({0, 0, 5}));
+    w.stepSeconds(1.0);
+    EXPECT_EQ(zombiePos(), at);
+    // Enabled again it starts from where it stands, with no path.
+    agent->setEnabled(true);
+    EXPECT_TRUE(agent->isOnNavMesh());
+    EXPECT_TRUE(std::isinf(agent->remainingDistance()));
+    w.step(10);
+    EXPECT_LT(Vec3::distance(zombiePos(), at), 0.05f);
+}
+
+TEST_F(Navigation, StoppedAgentsAndAgentsThatDoNotMoveTheirObject) {
+    load(level());
+    agent->isStopped = true;
+    ASSERT_TRUE(agent->setDestination({10, 0, -5}));
+    w.stepSeconds(1.0);
+    EXPECT_LT(flatDistance(zombiePos(), {0, 0, -5}), 0.1f);
+    agent->isStopped = false;
+    agent->updatePosition = false;
+    w.stepSeconds(1.0);
+    EXPECT_LT(flatDistance(zombiePos(), {0, 0, -5}), 0.1f);  // the object stays
+    EXPECT_GT(agent->nextPosition().x, 1.f);                    // the agent walks on
+}
+
+TEST_F(Navigation, WarpMovesAgentAndObjectToTheMesh) {
+    load(level());
+    ASSERT_TRUE(agent->warp({5, 1, 5}));
+    EXPECT_NEAR(zombiePos().x, 5.f, 0.01f);
+    EXPECT_NEAR(zombiePos().z, 5.f, 0.01f);
+    EXPECT_NEAR(zombiePos().y, 0.f, 0.2f);
+    EXPECT_TRUE(agent->isOnNavMesh());
+    EXPECT_FALSE(agent->warp({100, 0, 100}));
+}
+
+TEST_F(Navigation, SamplePositionFindsTheNearestPointWithinTheRadius) {
+    load(level());
+    struct Case {
+        Vec3 near;
+        float radius;
+        bool found;
+        Vec3 expected;
+    };
+    const Case cases[] = {
+        {{3, 1, 3}, 2.f, true, {3, 0, 3}},
+        {{3, 0.2f, 3}, 0.5f, true, {3, 0, 3}},
+        {{3, 5, 3}, 2.f, false, {}},
+        // The floor's edge is eroded by the agent radius (0.5): 15 - 0.5.
+        {{16, 0, 0}, 3.f, true, {14.3f, 0, 0}},
+        {{16, 0, 0}, 1.f, false, {}},
+        {{0, 0, 0}, 1.5f, true, {0, 0, -0.85f}},  // inside the wall: the nearest side
+    };
+    for (const Case& c : cases) {
+        Vec3 out{-99, -99, -99};
+        bool got = nav->samplePosition(c.near, c.radius, out);
+        EXPECT_EQ(got, c.found) << c.near.x << " " << c.near.y << " " << c.near.z << " r " << c.radius;
+        if (got && c.found) {
+            EXPECT_NEAR(out.x, c.expected.x, 0.3f);
+            EXPECT_NEAR(out.y, c.expected.y, 0.2f);
+            EXPECT_NEAR(std::fabs(out.z), std::fabs(c.expected.z), 0.3f);
+        }
+    }
+}
+
+TEST_F(Navigation, AgentsMadeAfterTheLoadJoinTheMesh) {
+    load(level());
+    SceneObject* o = w->createObject("Late");
+    o->transform().setPosition({5, 0, 5});
+    auto* late = o->addComponent<NavAgent>();
+    EXPECT_TRUE(late->isOnNavMesh());
+    EXPECT_TRUE(late->setDestination({-5, 0, 5}));
+    w.stepSeconds(4.0);
+    EXPECT_LT(Vec3::distance(o->transform().position(), {-5, 0, 5}), 0.6f);
+}
+
+TEST(NavigationContent, BadFieldValuesAreNamed) {
+    struct Case {
+        std::string component;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {R"({"type": "NavAgent", "speed": -1})", "speed': must not be negative, got -1"},
+        {R"({"type": "NavAgent", "radius": 0})", "radius': must be greater than 0, got 0"},
+        {R"({"type": "CapsuleCollider", "direction": 3})", "direction': expected 0 (x), 1 (y) or 2 (z), got 3"},
+        {R"({"type": "SphereCollider", "radius": "big"})", "radius': expected a number, got \"big\""},
+        {R"({"type": "BoxCollider", "size": [1, -2, 1]})", "size': sizes must not be negative, got [1,-2,1]"},
+        {R"({"type": "Rigidbody", "mass": 0})", "mass': must be greater than 0, got 0"},
+        {R"({"type": "MeshCollider", "primitive": "Teapot"})",
+         "primitive': unknown primitive \"Teapot\" (one of: Plane, Quad, Cube)"},
+        {R"({"type": "MeshCollider", "triangles": [0, 1]})",
+         "triangles': expected three vertex indices per triangle, got 2"},
+        {R"({"type": "CharacterController", "slopeLimit": 120})",
+         "slopeLimit': expected degrees from 0 to 90, got 120"},
+    };
+    for (const Case& c : cases) {
+        TestWorld w;
+        w.addScene("Level", json::array({{{"name", "Thing"}, {"components", json::array({json::parse(c.component)})}}}));
+        try {
+            w.compile();
+            ADD_FAILURE() << "accepted " << c.component;
+        } catch (const std::exception& e) {
+            std::string what = e.what();
+            EXPECT_NE(what.find("object 'Thing': field '"), std::string::npos) << what;
+            EXPECT_NE(what.find(c.expected), std::string::npos) << what;
+        }
+    }
+}
+
+TEST(NavigationSettings, AgentSizeComesFromSettingsAndBadValuesAreReported) {
+    TestWorld w;
+    w.installServices();
+    w->content().addSceneJson("Level", {{"objects", level()}});
+    w->content().setSettings({{"buildList", {"Level"}},
+                              {"navigation", {{"agentRadius", 1.0}, {"agentHeight", "tall"}}}});
+    w->content().compileAll();
+    ASSERT_TRUE(w->loadFirstScene(0));
+    auto* nav = w->service<NavMesh>();
+    EXPECT_FLOAT_EQ(nav->settings().agentRadius, 1.f);
+    EXPECT_FLOAT_EQ(nav->settings().agentHeight, 2.f);
+    EXPECT_TRUE(w.log().contains(
+        "settings.json: navigation.agentHeight: expected a number from 0.1 to 20, got \"tall\"; using 2"));
+    Vec3 out;
+    // The wider agent keeps a metre from the floor's edge.
+    EXPECT_FALSE(nav->samplePosition({14.6f, 0, 0}, 0.5f, out));
+    ASSERT_TRUE(nav->samplePosition({16, 0, 0}, 4.f, out));
+    EXPECT_LT(out.x, 14.1f);
+    EXPECT_GT(out.x, 13.3f);
+}

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wall"
+#pragma GCC diagnostic ignored "-Wextra"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+#include "tests/support/RunProgram.h"
+#include "tests/support/TestWorld.h"
+
+using json = nlohmann::json;
+using lw::test::readFile;
+using lw::test::TempDir;
+using lw::test::writeFile;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    std::array<int, 3> at(int x, int y) const {
+        size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4u;
+        return {px[i], px[i + 1], px[i + 2]};
+    }
+};
+
+Picture load(const std::string& path) {
+    Picture p;
+    int n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &p.w, &p.h, &n, 4);
+    if (data) {
+        p.px.assign(data, data + static_cast<size_t>(p.w) * static_cast<size_t>(p.h) * 4u);
+        stbi_image_free(data);
+    }
+    return p;
+}
+
+// The game's menus and level canvas in a window, on a copy of the content in which the
+// level is only its canvas with the win screen already up over a black fade.
+struct Pictures : ::testing::Test {
+    TempDir dir;
+    std::string content = dir.file("content");
+
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";
+        const std::string real = LW_CONTENT_DIR;
+        fs::create_directories(content + "/scenes");
+        fs::create_directories(content + "/templates/ui");
+        fs::copy(real + "/scenes/MainMenu.json", content + "/scenes/MainMenu.json");
+        fs::copy(real + "/scenes/LevelSelect.json", content + "/scenes/LevelSelect.json");
+        json canvas = json::parse(readFile(real + "/templates/ui/LevelCanvas.json"));
+        for (auto& child : canvas["children"]) {
+            if (child["name"] == "WinScreen") child["active"] = true;
+            if (child["name"] == "FadeImage") {
+                child["active"] = true;
+                for (auto& c : child["components"])
+                    if (c["type"] == "Image") c["color"] = {0, 0, 0, 1};
+            }
+        }
+        writeFile(content + "/templates/ui/LevelCanvas.json", canvas.dump());
+        writeFile(content + "/scenes/Scenes/Level01.json", R"({"objects": [{"template": "LevelCanvas"}]})");
+        writeFile(content + "/settings.json", R"({"buildList": ["MainMenu", "LevelSelect", "Scenes/Level01"]})");
+        writeFile(dir.file("prefs.json"), R"({"unlockedLevel": 3})");
+    }
+
+    // Runs the window on `scene` and returns its picture at frame 3.
+    Picture shoot(const std::string& scene) {
+        std::string shot = dir.file("shot.png");
+        writeFile(dir.file("script.txt"), "3 screenshot " + shot + "\n4 quit\n");
+        // What the GL driver keeps at exit is no leak of ours; the headless tests check ours.
+        std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+        setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
+        auto r = lw::test::runLastwave({"--content", content, "--prefs", dir.file("prefs.json"), "--scene", scene,
+                                        "--input", dir.file("script.txt")});
+        setenv("ASAN_OPTIONS", asan.c_str(), 1);
+        if (r.exitCode == 1 && r.err.find("(try --headless)") != std::string::npos) return {};
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return load(shot);
+    }
+
+    // Screen pixel of a canvas point (origin at the centre, y up) on the 1280 x 720 window.
+    static std::array<int, 2> px(float x, float y) {
+        const float s = std::sqrt(1280.f / 1920.f * 720.f / 1080.f);
+        return {static_cast<int>(640 + x * s), static_cast<int>(360 - y * s)};
+    }
+    static std::array<int, 3> colourAt(const Picture& p, float x, float y) {
+        auto [sx, sy] = px(x, y);
+        return p.at(sx, sy);
+    }
+};
+
+void expectNear(std::array<int, 3> got, std::array<int, 3> want, int tolerance, const char* what) {
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[static_cast<size_t>(i)], want[static_cast<size_t>(i)], tolerance) << what;
+}
+
+}  // namespace
+
+TEST_F(Pictures, MainMenuPlayButtonIsTheRedOne) {
+    Picture p = shoot("MainMenu");
+    if (p.px.empty()) GTEST_SKIP() << "no display for a window";
+    ASSERT_EQ(p.w, 1280);
+    expectNear(colourAt(p, -150, -90), {219, 56, 43}, 6, "Play, between its icon and its label");
+    auto quit = colourAt(p, -150, -275);
+    expectNear(quit, {54, 59, 71}, 6, "Quit, the quiet grey");
+    // The title is drawn in light text across the top half.
+    int light = 0;
+    for (float x = -600; x < 600; x += 4)
+        if (auto c = colourAt(p, x, 250); c[0] > 200 && c[1] > 200) ++light;
+    EXPECT_GT(light, 40);
+}
+
+TEST_F(Pictures, LockedLevelsAreDimmedAndCarryTheirPadlock) {
+    Picture p = shoot("LevelSelect");
+    if (p.px.empty()) GTEST_SKIP() << "no display for a window";
+    auto open = colourAt(p, -660 - 110, 120);
+    auto locked = colourAt(p, 660 - 110, 120);
+    expectNear(open, {219, 56, 43}, 6, "level 1, open");
+    EXPECT_LT(locked[0], open[0] * 6 / 10) << "level 5 is dimmed";
+    // The badge on the locked card's corner, and none on the open one.
+    auto badge = colourAt(p, 660 + 145 - 46 + 36, 165 - 46);
+    auto noBadge = colourAt(p, -660 + 145 - 46 + 36, 165 - 46);
+    EXPECT_LT(badge[0], locked[0]) << "darker than the card under it";
+    EXPECT_GT(noBadge[0], 200);
+}
+
+TEST_F(Pictures, WinScreenIsDrawnOverTheBlackFade) {
+    Picture p = shoot("Scenes/Level01");
+    if (p.px.empty()) GTEST_SKIP() << "no display for a window";
+    expectNear(p.at(10, 10), {0, 0, 0}, 1, "the fade covers the screen");
+    expectNear(colourAt(p, 366, -100), {219, 56, 43}, 6, "the Next button");
+    expectNear(colourAt(p, -366, -100), {54, 59, 71}, 6, "the Retry button");
+    expectNear(colourAt(p, -500, -280), {25, 27, 35}, 4, "the card");
+}

@@ -17,7 +17,8 @@ public:
     // Rebuilt from levelButtons when the menu is created; an entry is null for a child that
     // has no button.
     std::vector<Ref<Button>> Buttons;
-    // Container whose direct children are the level buttons: child 0 is level 1.
+    // Container whose direct children are the level buttons: child 0 is level 1. A child
+    // of a button named "Lock" (a padlock) is shown while that level is locked.
     Ref<SceneObject> levelButtons;
 
     void onCreate() override;

@@ -163,6 +163,19 @@ TEST_F(Menus, BackReturnsToTheMainMenu) {
     EXPECT_EQ((*w)->findAll<GameManager>().size(), 1u) << "the main menu's copy removes itself";
 }
 
+TEST(MenuContent, BackWithoutAMainMenuSaysSoAndStays) {
+    TestWorld w;
+    w.addScene("LevelSelect", menuScene(1));
+    w.compile();
+    ASSERT_TRUE(w->loadFirstScene(0));
+    w.step();
+    w->findFirst<levelMenu>()->BackToMainMenu();
+    w.step();
+    EXPECT_EQ(w.log().messages(lw::LogLevel::Error),
+              (std::vector<std::string>{"[levelMenu] Scene 'MainMenu' is not in the build list."}));
+    EXPECT_EQ(w->scenes().active()->path, "LevelSelect");
+}
+
 TEST_F(Menus, PlayLoadsTheLevelSelectInTheBackgroundWithTheIndicatorShown) {
     start(5, 0, false);
     auto* indicator = (*w)->findFirst<lw::LoadingIndicator>();

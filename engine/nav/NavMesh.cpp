@@ -25,6 +25,8 @@ namespace {
 constexpr int kMaxAgents = 256;
 constexpr int kMaxVertsPerPoly = 6;
 constexpr unsigned short kWalkFlag = 1;
+// Destinations that move less than this keep their path and only have its end moved.
+constexpr float kNudge = 1.f;
 
 struct RecastParts {
     rcHeightfield* solid = nullptr;
@@ -231,6 +233,13 @@ bool NavMesh::build() {
         impl_->release();
         return fail("the crowd");
     }
+    // Avoidance sampling: enough for a pack of zombies, cheap enough for eighty of them.
+    dtObstacleAvoidanceParams avoid = *impl_->crowd->getObstacleAvoidanceParams(0);
+    avoid.velBias = 0.5f;
+    avoid.adaptiveDivs = 5;
+    avoid.adaptiveRings = 2;
+    avoid.adaptiveDepth = 2;
+    impl_->crowd->setObstacleAvoidanceParams(0, &avoid);
     impl_->polygons = r.poly->npolys;
     std::vector<NavAgent*> waiting = impl_->agents;
     for (NavAgent* a : waiting) placeAgent(*a);
@@ -264,7 +273,7 @@ dtCrowdAgentParams paramsOf(const NavAgent& a) {
     p.separationWeight = 2.f;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                     DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    p.obstacleAvoidanceType = 2;
+    p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
     return p;
 }
@@ -328,6 +337,19 @@ bool NavMesh::requestDestination(NavAgent& a, Vec3 target) {
     Vec3 onMesh;
     unsigned int ref = 0;
     if (!nearestPoly(target, vec(ext), onMesh, ref)) return false;
+    dtCrowdAgent* ag = impl_->crowd->getEditableAgent(a.agentIndex_);
+    if (a.hasPath_ && !a.arrived_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+        Vec3::distance(onMesh, a.target_) < kNudge) {
+        // A chase re-aims at a target that moved a little every frame: bend the end of
+        // the planned corridor instead of planning again from scratch.
+        if (ag->corridor.moveTargetPosition(&onMesh.x, impl_->query, &impl_->filter)) {
+            const float* end = ag->corridor.getTarget();
+            std::copy(end, end + 3, ag->targetPos);
+            ag->targetRef = ag->corridor.getLastPoly();
+            a.target_ = vec(end);
+            return true;
+        }
+    }
     if (!impl_->crowd->requestMoveTarget(a.agentIndex_, ref, &onMesh.x)) return false;
     a.target_ = onMesh;
     return true;

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Format.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavAgent.h"
+#include "game/flow/GameManager.h"
+#include "game/zombies/Enemy.h"
+#include "game/zombies/ZombieSpawnController.h"
+#include "tests/support/TestWorld.h"
+
+using lw::test::TestWorld;
+
+namespace {
+
+// The shipped content with every engine service: the main menu brings the level manager,
+// which then loads level `n` the way the level menu does.
+struct ShippedLevel {
+    TestWorld w;
+    explicit ShippedLevel(int n) {
+        w.installServices();
+        w->content().load(LW_CONTENT_DIR);
+        EXPECT_TRUE(w->loadFirstScene("MainMenu"));
+        w.step();
+        w->prefs().setInt("unlockedLevel", n);
+        lw::GameManager::I->LoadLevel(n);
+        w.step();
+    }
+    lw::ZombieSpawnController* controller() { return w->findFirst<lw::ZombieSpawnController>(); }
+};
+
+// How each level is set up: waves, first wave size, growth, and its bosses.
+struct LevelPlan {
+    int level;
+    std::vector<int> sizes;
+    int bossWave;
+    int bosses;
+};
+
+}  // namespace
+
+class LevelPlay : public ::testing::TestWithParam<LevelPlan> {};
+
+TEST_P(LevelPlay, KillingEveryWaveCompletesTheLevel) {
+    const LevelPlan plan = GetParam();
+    ShippedLevel lv(plan.level);
+    auto* ctl = lv.controller();
+    ASSERT_NE(ctl, nullptr);
+    EXPECT_EQ(ctl->maxWaves, static_cast<int>(plan.sizes.size()));
+
+    std::vector<int> sizes;
+    int bossesSeen = 0;
+    int seenWave = 0;
+    const float dt = 1.f / 30.f;
+    for (int frame = 0; frame < 30 * 600 && !ctl->isMatchEnded(); ++frame) {
+        lv.w.step(1, dt);
+        if (ctl->currentWave != seenWave) {
+            seenWave = ctl->currentWave;
+            sizes.push_back(ctl->currentZombiePerWave);
+        }
+        // Shoot the wave once all of it is out (killing each one as it comes would clear
+        // the wave before its bosses); bosses take a few more hits.
+        const int expected = ctl->currentZombiePerWave + (ctl->currentWave == plan.bossWave ? plan.bosses : 0);
+        if (static_cast<int>(ctl->currentZombiesAlive.size()) < expected) continue;
+        for (auto& ref : std::vector<lw::Ref<lw::Enemy>>(ctl->currentZombiesAlive)) {
+            lw::Enemy* e = ref.get();
+            if (!e || e->isDead) continue;
+            if (e->object().name() == "BossZombie") ++bossesSeen;
+            while (!e->isDead) e->TakeDamage(50);
+            // The body goes down where it stands, playing one of the deaths.
+            EXPECT_FALSE(e->getComponent<lw::NavAgent>()->enabled());
+        }
+    }
+    ASSERT_TRUE(ctl->isMatchEnded());
+    EXPECT_EQ(sizes, plan.sizes);
+    EXPECT_EQ(bossesSeen, plan.bosses);
+
+    auto& log = lv.w.log();
+    int boss = log.indexOf(lw::format("[ZombieSpawnController] Boss Zombie spawned at Wave {0}!", plan.bossWave));
+    EXPECT_EQ(boss >= 0, plan.bossWave <= static_cast<int>(plan.sizes.size()));
+    int complete = log.indexOf(lw::format("[GameManager] CompleteLevel → current={0}, unlockedNow={0}", plan.level));
+    int unlock = log.indexOf(lw::format("[GameManager] Unlock Level {0}", plan.level + 1), complete);
+    int ended = log.indexOf("[ZombieSpawnController] All waves completed. Match ended.", unlock);
+    EXPECT_GE(complete, 0);
+    EXPECT_GT(unlock, complete);
+    EXPECT_GT(ended, unlock);
+    if (boss >= 0) {
+        EXPECT_LT(boss, complete);
+    }
+    EXPECT_EQ(lv.w->prefs().getInt("unlockedLevel", 1), plan.level + 1);
+
+    // The dead zombies' animators went to one of the deaths and stay there.
+    for (auto* a : lv.w->findAll<lw::Animator>())
+        if (a->object().compareTag("Enemy")) {
+            EXPECT_TRUE(a->isInState("Die1") || a->isInState("Die2")) << a->currentStateName();
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelPlay,
+                         ::testing::Values(LevelPlan{1, {3, 3, 3}, 99, 0},
+                                           LevelPlan{2, {3, 4, 6}, 3, 1},
+                                           LevelPlan{3, {4, 6, 9, 14}, 4, 1},
+                                           LevelPlan{4, {5, 8, 12, 18}, 4, 2},
+                                           LevelPlan{5, {5, 10, 20, 40, 80}, 4, 2}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });

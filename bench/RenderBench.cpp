@@ -1,0 +1,70 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/ServiceRegistry.h"
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+
+namespace {
+
+using nlohmann::json;
+
+// A zombie of ten parts, the way the game's templates compose them.
+json zombie(int i) {
+    float x = static_cast<float>(i % 10) * 1.6f - 8.f, z = static_cast<float>(i / 10) * 1.8f + 4.f;
+    auto part = [](const char* mesh, json pos, json scale, json color) {
+        return json{{"name", "Part"}, {"position", pos}, {"scale", scale},
+                    {"components", json::array({{{"type", "MeshRenderer"}, {"mesh", mesh}, {"color", color}}})}};
+    };
+    json skin = {0.45, 0.62, 0.42}, cloth = {0.35, 0.3, 0.25};
+    return {{"name", "Zombie"}, {"position", {x, 0, z}}, {"children", json::array({
+        part("capsule", {0, 1.15, 0}, {0.55, 0.38, 0.35}, cloth), part("sphere", {0, 1.75, 0}, {0.36, 0.4, 0.36}, skin),
+        part("capsule", {-0.38, 1.25, 0.18}, {0.16, 0.32, 0.16}, skin), part("capsule", {0.38, 1.25, 0.18}, {0.16, 0.32, 0.16}, skin),
+        part("capsule", {-0.15, 0.42, 0}, {0.2, 0.42, 0.2}, cloth), part("capsule", {0.15, 0.42, 0}, {0.2, 0.42, 0.2}, cloth),
+        part("sphere", {-0.08, 1.8, 0.16}, {0.07, 0.07, 0.07}, {1, 0.2, 0.1}), part("sphere", {0.08, 1.8, 0.16}, {0.07, 0.07, 0.07}, {1, 0.2, 0.1}),
+        part("box", {0, 1.45, 0.1}, {0.5, 0.12, 0.3}, cloth), part("box", {0, 0.05, 0.05}, {0.45, 0.1, 0.3}, {0.2, 0.2, 0.2})})}};
+}
+
+// Frames of a level with 80 zombies in a window (needs a display; under Xvfb it measures
+// Mesa's software rasteriser, so compare figures run against run, not against a phone).
+void BM_Frame80Zombies(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no DISPLAY for a window");
+        return;
+    }
+    lw::WorldConfig cfg;
+    cfg.headless = false;
+    lw::World world(cfg);
+    try {
+        world.addService(std::make_unique<lw::Window>(world, "bench", 1280, 720));
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    lw::ServiceRegistry::installAll(world);
+    json objects = json::array({
+        {{"name", "Cam"}, {"tag", "MainCamera"}, {"position", {0, 2.5, -6}}, {"rotation", {12, 0, 0}},
+         {"components", json::array({{{"type", "Camera"}}})}},
+        {{"name", "Sun"}, {"rotation", {50, -30, 0}}, {"components", json::array({{{"type", "Light"}}})}},
+        {{"name", "Floor"}, {"scale", {60, 1, 60}},
+         {"components", json::array({{{"type", "MeshRenderer"}, {"mesh", "plane"}, {"texture", "checker"}}})}}});
+    for (int i = 0; i < 80; ++i) objects.push_back(zombie(i));
+    world.content().setSettings({{"buildList", {"Bench"}}});
+    world.content().addSceneJson("Bench", {{"objects", objects}});
+    world.content().compileAll();
+    world.loadFirstScene(0);
+    world.step(1.f / 60.f);
+    const lw::Renderer* r = world.service<lw::Renderer>();
+    for (auto _ : state) world.step(1.f / 60.f);
+    if (r) {
+        state.counters["drawCalls"] = r->stats().drawCalls;
+        state.counters["instances"] = r->stats().instances;
+    }
+}
+BENCHMARK(BM_Frame80Zombies)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -11,6 +11,10 @@ public:
     void OnClickRetry();
     void OnClickHome();
     void OnClickNext();
+    // The game-over screen's revive button. The screen is shared content, so its button
+    // cannot name the level's player object; this hands the press to the player's
+    // OnReviveAdButton, found on the object tagged "Player".
+    void OnClickRevive();
 };
 
 }  // namespace lw

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "game/flow/DeathUIController.h"
@@ -14,6 +15,14 @@ using lw::test::CountingAds;
 using lw::test::TestWorld;
 
 namespace {
+
+// Stands in for the player: counts revive presses. Registered under a name of its own, so
+// the game's real player type keeps its name in this binary.
+class RevivePlayerDouble : public lw::Component {
+public:
+    int presses = 0;
+    void OnReviveAdButton() { ++presses; }
+};
 
 // A level's end screen with the three buttons bound to the controller on the canvas root.
 json levelScene() {
@@ -131,4 +140,27 @@ TEST_F(EndScreens, WithoutALevelManagerOnlyTheLinesAndHomesOwnRequest) {
     EXPECT_EQ(ads->interstitials, 1);
     w.step();
     EXPECT_EQ(activeScene(), "Scenes/Level01");
+}
+
+LW_REGISTER_AS(RevivePlayerDouble, RevivePlayerDouble) { t.op("OnReviveAdButton", &RevivePlayerDouble::OnReviveAdButton); }
+
+TEST(ReviveButton, HandsThePressToThePlayersReviveOperation) {
+    TestWorld w;
+    w.addScene("Level", json::parse(R"([
+      {"name": "Canvas", "components": [{"type": "DeathUIController"}]},
+      {"name": "Other", "tag": "Untagged", "components": [{"type": "RevivePlayerDouble"}]},
+      {"name": "Player", "tag": "Player", "components": [{"type": "RevivePlayerDouble"}]}])"));
+    w.compile();
+    ASSERT_TRUE(w->loadFirstScene(0));
+    w.step();
+    auto* ui = w->findFirst<lw::DeathUIController>();
+    ui->OnClickRevive();
+    EXPECT_EQ(w->findByPath("Player")->getComponent<RevivePlayerDouble>()->presses, 1);
+    EXPECT_EQ(w->findByPath("Other")->getComponent<RevivePlayerDouble>()->presses, 0);
+    EXPECT_TRUE(w.log().messages().empty());
+
+    w->findByPath("Player")->setActive(false);  // nobody to revive
+    ui->OnClickRevive();
+    EXPECT_EQ(w.log().messages(lw::LogLevel::Warning),
+              (std::vector<std::string>{"[UI] Revive clicked, but no object tagged \"Player\" has OnReviveAdButton"}));
 }

@@ -144,8 +144,9 @@ TEST_F(RealMenus, EachEndScreenHasItsButtons) {
         const char* screen;
         std::vector<std::string> buttons;
     };
-    for (const Case& c : {Case{1, "WinScreen", {"Retry", "Home", "Next"}}, Case{1, "GameOverScreen", {"Retry", "Home"}},
-                          Case{2, "WinScreen", {"Retry", "Home"}}, Case{2, "GameOverScreen", {"Retry", "Home"}}}) {
+    for (const Case& c : {Case{1, "WinScreen", {"Retry", "Home", "Next"}},
+                          Case{1, "GameOverScreen", {"Retry", "Home", "Revive"}}, Case{2, "WinScreen", {"Retry", "Home"}},
+                          Case{2, "GameOverScreen", {"Retry", "Home", "Revive"}}}) {
         SCOPED_TRACE(std::string(c.screen) + " of level " + std::to_string(c.level));
         start(1 + c.level);
         SceneObject* screen = at(std::string("LevelCanvas/") + c.screen);
@@ -159,7 +160,10 @@ TEST_F(RealMenus, EachEndScreenHasItsButtons) {
             log().clear();
             // Without a level manager (the level was opened directly) a button only logs.
             ASSERT_NE(press(std::string("LevelCanvas/") + c.screen + "/" + name), nullptr) << name;
-            EXPECT_EQ(log().messages()[0], "[UI] " + name + " clicked ✅");
+            if (name == "Revive")  // and without a player there is nobody to revive
+                EXPECT_EQ(log().messages(lw::LogLevel::Warning).size(), 1u);
+            else
+                EXPECT_EQ(log().messages()[0], "[UI] " + name + " clicked ✅");
         }
     }
 }

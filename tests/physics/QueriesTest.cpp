@@ -140,3 +140,16 @@ TEST_F(Queries, MeshCollidersAreSolidLevelGeometry) {
     EXPECT_TRUE(physics->raycast({20.5f, 1, 0.5f}, {0, -1, 0}));
     EXPECT_TRUE(w.log().contains("MeshCollider on 'Ramp': triangle index 9 is out of range (3 vertices); those triangles are left out"));
 }
+
+TEST_F(Queries, RaysStartingInsideAColliderDoNotHitIt) {
+    // The player's camera sits inside the player's own capsule.
+    SceneObject* player = make("Player", {0, 0, 0});
+    player->addComponent<CharacterController>();
+    BoxCollider* wall = box("Wall", {0, 1.5f, 6}, {4, 4, 1});
+    SphereCollider* ball = sphere("Ball", {0, 10, 0}, 1.f);
+    RaycastHit hit;
+    ASSERT_TRUE(physics->raycast({0, 1.5f, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider, wall);
+    EXPECT_FALSE(physics->raycast({0, 10, 0}, {1, 0, 0}, hit));
+    (void)ball;
+}

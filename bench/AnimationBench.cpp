@@ -72,7 +72,10 @@ static void BM_FrameOfLevel5FinalWave(benchmark::State& state) {
     // Clear four waves, then let the fifth come out in full.
     for (int guard = 0; guard < 60 * 400 && !(ctl->currentWave == 5 && static_cast<int>(ctl->currentZombiesAlive.size()) >= 80); ++guard) {
         w.step(1.f / 60.f);
-        if (ctl->currentWave < 5)
+        // Each wave is shot once all of it is out, the way a player meets it.
+        const int out = static_cast<int>(ctl->currentZombiesAlive.size());
+        const int due = ctl->currentZombiePerWave + (ctl->currentWave == ctl->bossSpawnWave ? ctl->bossCount : 0);
+        if (ctl->currentWave < 5 && out >= due)
             for (auto& e : std::vector<lw::Ref<lw::Enemy>>(ctl->currentZombiesAlive))
                 if (e && !e->isDead) e->TakeDamage(1000);
     }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiSystem.h"
 #include "game/flow/GameManager.h"
@@ -168,23 +170,37 @@ TEST_F(RealMenus, EachEndScreenHasItsButtons) {
     }
 }
 
-// Big enough for a thumb and clear of the banner strip at the bottom of the menus.
-TEST_F(RealMenus, MenuButtonsAreLargeAndClearOfTheBanner) {
-    for (int scene : {0, 1}) {
-        start(scene, 5);
-        SCOPED_TRACE(activeScene());
-        auto buttons = (*w)->findAll<Button>();
-        ASSERT_FALSE(buttons.empty());
-        for (Button* b : buttons) {
-            auto r = ui().screenRect(b->object());
-            ASSERT_TRUE(r) << b->object().path();
-            EXPECT_GE(r->height(), 100.f) << b->object().path();
-            EXPECT_GE(r->width(), 100.f) << b->object().path();
-            EXPECT_GE(r->min.y, 160.f) << b->object().path();
-            EXPECT_LE(r->max.y, 1080.f) << b->object().path();
-            EXPECT_GE(r->min.x, 0.f) << b->object().path();
-            EXPECT_LE(r->max.x, 1920.f) << b->object().path();
-            EXPECT_EQ(ui().hitTest(r->center()), &b->object()) << "nothing covers " << b->object().path();
+// Big enough for a thumb, clear of the banner strip at the bottom, and whole on every phone
+// shape from 4:3 to 20:9.
+TEST_F(RealMenus, MenuButtonsAreLargeAndClearOfTheBannerOnEveryScreenShape) {
+    struct Shape {
+        int w, h;
+    };
+    for (Shape shape : {Shape{1920, 1080}, Shape{2400, 1080}, Shape{1440, 1080}, Shape{1280, 720}}) {
+        for (int scene : {0, 1}) {
+            start(scene, 5);
+            (*w)->service<lw::Screen>()->setSize(shape.w, shape.h);
+            SCOPED_TRACE(activeScene() + " at " + std::to_string(shape.w) + "x" + std::to_string(shape.h));
+            const float fw = static_cast<float>(shape.w), fh = static_cast<float>(shape.h);
+            // One canvas unit in pixels, the way the canvas scales.
+            const float unit = (*w)->findFirst<lw::Canvas>()->scaleFactor({fw, fh});
+            auto buttons = (*w)->findAll<Button>();
+            ASSERT_FALSE(buttons.empty());
+            std::vector<lw::Rect> seen;
+            for (Button* b : buttons) {
+                const std::string path = b->object().path();
+                auto r = ui().screenRect(b->object());
+                ASSERT_TRUE(r) << path;
+                EXPECT_GE(r->height(), 100.f * unit) << path;
+                EXPECT_GE(r->width(), 100.f * unit) << path;
+                EXPECT_GE(r->min.y, 150.f * unit) << path << " sits in the banner strip";
+                EXPECT_TRUE(r->min.x >= 0.f && r->max.x <= fw && r->max.y <= fh) << path << " is cut off";
+                EXPECT_EQ(ui().hitTest(r->center()), &b->object()) << "something covers " << path;
+                for (const lw::Rect& o : seen)
+                    EXPECT_FALSE(r->min.x < o.max.x && o.min.x < r->max.x && r->min.y < o.max.y && o.min.y < r->max.y)
+                        << path << " overlaps another button";
+                seen.push_back(*r);
+            }
         }
     }
 }

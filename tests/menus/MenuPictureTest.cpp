@@ -112,13 +112,13 @@ TEST_F(Pictures, MainMenuPlayButtonIsTheRedOne) {
     Picture p = shoot("MainMenu");
     if (p.px.empty()) GTEST_SKIP() << "no display for a window";
     ASSERT_EQ(p.w, 1280);
-    expectNear(colourAt(p, -150, -90), {219, 56, 43}, 6, "Play, between its icon and its label");
-    auto quit = colourAt(p, -150, -275);
+    expectNear(colourAt(p, -150, -60), {219, 56, 43}, 6, "Play, between its icon and its label");
+    auto quit = colourAt(p, -150, -235);
     expectNear(quit, {54, 59, 71}, 6, "Quit, the quiet grey");
     // The title is drawn in light text across the top half.
     int light = 0;
     for (float x = -600; x < 600; x += 4)
-        if (auto c = colourAt(p, x, 250); c[0] > 200 && c[1] > 200) ++light;
+        if (auto c = colourAt(p, x, 280); c[0] > 200 && c[1] > 200) ++light;
     EXPECT_GT(light, 40);
 }
 

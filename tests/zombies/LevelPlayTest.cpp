@@ -89,6 +89,15 @@ TEST_P(LevelPlay, KillingEveryWaveCompletesTheLevel) {
     }
     EXPECT_EQ(lv.w->prefs().getInt("unlockedLevel", 1), plan.level + 1);
 
+    // The canvas fades for its 7 seconds, then the win screen freezes the game.
+    lw::SceneObject* win = lv.w->findByPath("LevelCanvas/WinScreen");
+    ASSERT_NE(win, nullptr);
+    EXPECT_FALSE(win->activeSelf());
+    EXPECT_TRUE(lv.w->findByPath("LevelCanvas/FadeImage")->activeSelf());
+    lv.w.step(30 * 7 + 2, dt);
+    EXPECT_TRUE(win->activeSelf());
+    EXPECT_FLOAT_EQ(lv.w->time().timeScale(), 0.f);
+
     // The dead zombies' animators went to one of the deaths and stay there.
     for (auto* a : lv.w->findAll<lw::Animator>())
         if (a->object().compareTag("Enemy")) {

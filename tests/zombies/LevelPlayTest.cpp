@@ -4,6 +4,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/nav/NavMesh.h"
 #include "game/flow/GameManager.h"
 #include "game/zombies/Enemy.h"
 #include "game/zombies/ZombieSpawnController.h"
@@ -36,6 +37,7 @@ struct LevelPlan {
     int bossWave;
     int bosses;
 };
+void PrintTo(const LevelPlan& p, std::ostream* os) { *os << "level " << p.level; }
 
 }  // namespace
 
@@ -47,6 +49,20 @@ TEST_P(LevelPlay, KillingEveryWaveCompletesTheLevel) {
     auto* ctl = lv.controller();
     ASSERT_NE(ctl, nullptr);
     EXPECT_EQ(ctl->maxWaves, static_cast<int>(plan.sizes.size()));
+
+    // The floor carries a navigation mesh, the patrol points lie on it and zombies walk it.
+    auto* nav = lv.w->service<lw::NavMesh>();
+    ASSERT_TRUE(nav && nav->hasMesh());
+    lw::SceneObject* waypoints = lv.w->findWithTag("Waypoints");
+    ASSERT_NE(waypoints, nullptr);
+    EXPECT_GE(waypoints->childCount(), 4);
+    for (auto* wp : waypoints->children()) {
+        lw::Vec3 on;
+        EXPECT_TRUE(nav->samplePosition(wp->transform().position(), 0.3f, on)) << wp->name();
+    }
+    lv.w.step();  // the level's first frame: the first zombie is out
+    ASSERT_FALSE(ctl->currentZombiesAlive.empty());
+    EXPECT_TRUE(ctl->currentZombiesAlive[0]->getComponent<lw::NavAgent>()->isOnNavMesh());
 
     std::vector<int> sizes;
     int bossesSeen = 0;

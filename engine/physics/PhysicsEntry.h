@@ -28,6 +28,7 @@ struct PhysicsEntry {
     SceneObject* owner = nullptr;       // whose transform places the object
     Rigidbody* body = nullptr;          // Body: the component; others: the attached body, if any
     std::vector<Collider*> parts;       // the colliders, in child-shape order
+    std::vector<std::vector<float>> signatures;  // what each part's shape was made from
     bool trigger = false;
     bool kinematicBody = false;         // Body whose rigid body is kinematic right now
     Vec3 velocityBeforeStep;

@@ -170,6 +170,38 @@ btTransform poseOf(const SceneObject& o) {
     return btTransform(toBt(t.rotation()), toBt(t.position()));
 }
 
+// What a collider's shape was made from; a change means the shape must be made again.
+std::vector<float> signatureOf(const Collider& c) {
+    Vec3 scale = c.shape() == Collider::Shape::Controller ? Vec3::one() : c.transform().lossyScale();
+    std::vector<float> s{static_cast<float>(c.shape()), c.isTrigger ? 1.f : 0.f, c.center.x, c.center.y, c.center.z,
+                         scale.x, scale.y, scale.z};
+    switch (c.shape()) {
+        case Collider::Shape::Box: {
+            Vec3 v = static_cast<const BoxCollider&>(c).size;
+            s.insert(s.end(), {v.x, v.y, v.z});
+            break;
+        }
+        case Collider::Shape::Sphere: s.push_back(static_cast<const SphereCollider&>(c).radius); break;
+        case Collider::Shape::Capsule: {
+            auto& k = static_cast<const CapsuleCollider&>(c);
+            s.insert(s.end(), {k.radius, k.height, static_cast<float>(k.direction)});
+            break;
+        }
+        case Collider::Shape::Controller: {
+            auto& k = static_cast<const CharacterController&>(c);
+            s.insert(s.end(), {k.radius, k.height});
+            break;
+        }
+        case Collider::Shape::Mesh: {
+            auto& m = static_cast<const MeshCollider&>(c);
+            s.insert(s.end(), {static_cast<float>(std::hash<std::string>{}(m.primitive) & 0xffff),
+                               static_cast<float>(m.vertices.size()), static_cast<float>(m.triangles.size())});
+            break;
+        }
+    }
+    return s;
+}
+
 btTransform entryPose(const PhysicsEntry& e) {
     if (e.kind == PhysicsEntry::Kind::Controller && !e.parts.empty())
         return btTransform(btQuaternion::getIdentity(), toBt(e.owner->transform().position() + e.parts[0]->center));
@@ -204,9 +236,12 @@ bool belongsInBody(const Collider& c, const Rigidbody* rb) {
 
 }  // namespace
 
-void PhysicsWorld::addCollider(Collider& c) {
+void PhysicsWorld::addCollider(Collider& c) { addCollider(c, false); }
+void PhysicsWorld::removeCollider(Collider& c) { removeCollider(c, false); }
+
+void PhysicsWorld::addCollider(Collider& c, bool reshaping) {
     if (c.entry_) return;
-    c.enableOrder_ = ++impl_->enableSequence;
+    if (!reshaping) c.enableOrder_ = ++impl_->enableSequence;
     Rigidbody* rb = c.attachedRigidbody();
     if (rb && rb->entry_ && belongsInBody(c, rb)) {
         PhysicsEntry& e = *rb->entry_;
@@ -243,6 +278,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     e->object->setCollisionFlags(flags);
     e->object->setActivationState(DISABLE_DEACTIVATION);
     e->parts.push_back(&c);
+    e->signatures.push_back(signatureOf(c));
     e->object->setWorldTransform(entryPose(*e));
     e->object->setUserPointer(e.get());
     c.entry_ = e.get();
@@ -250,11 +286,11 @@ void PhysicsWorld::addCollider(Collider& c) {
     impl_->entries.push_back(std::move(e));
 }
 
-void PhysicsWorld::removeCollider(Collider& c) {
+void PhysicsWorld::removeCollider(Collider& c, bool reshaping) {
     PhysicsEntry* e = c.entry_;
     if (!e) return;
     c.entry_ = nullptr;
-    impl_->forgetPairs(c.enableOrder_);
+    if (!reshaping) impl_->forgetPairs(c.enableOrder_);
     if (e->kind == PhysicsEntry::Kind::Body) {
         std::erase(e->parts, &c);
         if (e->body) rebuildBody(*e->body);
@@ -277,12 +313,12 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     for (Collider* c : rb.object().getComponentsInChildren<Collider>(true)) {
         if (!c->entry_ || c->entry_ == raw || c->attachedRigidbody() != &rb) continue;
         Collider& col = *c;
-        removeCollider(col);
+        removeCollider(col, true);
         if (belongsInBody(col, &rb)) {
             raw->parts.push_back(&col);
             col.entry_ = raw;
         } else {
-            addCollider(col);
+            addCollider(col, true);
         }
     }
     rebuildBody(rb);
@@ -297,16 +333,20 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     impl_->destroy(e);
     // The colliders stay, now without a moving body.
     for (Collider* c : parts)
-        if (c->alive() && c->isActiveAndEnabled()) addCollider(*c);
+        if (c->alive() && c->isActiveAndEnabled()) addCollider(*c, true);
 }
 
 void PhysicsWorld::rebuildBody(Rigidbody& rb) {
     PhysicsEntry& e = *rb.entry_;
     Vec3 velocity = rb.pendingVelocity_, angular{};
+    btVector3 force(0, 0, 0), torque(0, 0, 0);
     bool hadBody = false;
     if (auto* old = e.rigid()) {
         velocity = fromBt(old->getLinearVelocity());
         angular = fromBt(old->getAngularVelocity());
+        // Forces added since the last step still act on the remade body.
+        force = old->getTotalForce();
+        torque = old->getTotalTorque();
         hadBody = true;
         impl_->removeFromWorld(e);
     }
@@ -329,6 +369,8 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb) {
         kept.push_back(c);
     }
     e.parts = kept;
+    e.signatures.clear();
+    for (Collider* c : kept) e.signatures.push_back(signatureOf(*c));
 
     float mass = rb.mass > 0.f ? rb.mass : 1.f;
     btVector3 inertia(0, 0, 0);
@@ -344,6 +386,8 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb) {
     if (!rb.isKinematic) {
         b->setLinearVelocity(toBt(velocity));
         b->setAngularVelocity(toBt(angular));
+        b->applyCentralForce(force);
+        b->applyTorque(torque);
     }
     rb.hasPendingVelocity_ = false;
     (void)hadBody;
@@ -573,6 +617,17 @@ void PhysicsWorld::onPhase(FramePhase phase) {
 }
 
 void PhysicsWorld::syncToBullet() {
+    // Shapes whose fields or scale code changed since they were made are made again,
+    // keeping their contacts.
+    std::vector<Collider*> changed;
+    for (auto& ep : impl_->entries)
+        for (size_t i = 0; i < ep->parts.size() && i < ep->signatures.size(); ++i)
+            if (signatureOf(*ep->parts[i]) != ep->signatures[i]) changed.push_back(ep->parts[i]);
+    for (Collider* c : changed) {
+        if (!c->entry_) continue;
+        removeCollider(*c, true);
+        addCollider(*c, true);
+    }
     for (auto& ep : impl_->entries) {
         PhysicsEntry& e = *ep;
         if (!e.object || !e.owner) continue;

@@ -90,6 +90,9 @@ private:
         Vec3 travelled;
     };
     void fixedStepOnce(float dt);
+    // `reshaping`: the collider stays the same one (its contacts and query order stay).
+    void addCollider(Collider& c, bool reshaping);
+    void removeCollider(Collider& c, bool reshaping);
     void syncToBullet();
     void deliverContacts();
     void rebuildBody(Rigidbody& rb);

@@ -134,3 +134,22 @@ TEST_F(Contacts, AHandlerMayDestroyWhatItTouches) {
     EXPECT_FALSE(crateRef);
     EXPECT_FALSE(bulletRef);
 }
+
+TEST_F(Contacts, ShapeChangesFromCodeApplyAtTheNextStepAndKeepTheirContacts) {
+    std::vector<std::string> journal;
+    BoxCollider* zone = box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    zone->object().addComponent<ContactProbe>()->journal = &journal;
+    SceneObject* ball = make("Ball", {0, 0, 0});
+    ball->addComponent<Rigidbody>()->isKinematic = true;
+    auto* s = ball->addComponent<SphereCollider>();
+    w.step(2);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Zone enter Ball"}));
+    EXPECT_FALSE(physics->raycast({0, 0, 5}, {0, 0, -1}, 2.f));
+    s->radius = 3.5f;  // no refresh: the next step sees it
+    w.step(2);
+    EXPECT_TRUE(physics->raycast({0, 0, 5}, {0, 0, -1}, 2.f));
+    ball->transform().setLocalScale({0.1f, 0.1f, 0.1f});
+    w.step(2);
+    EXPECT_FALSE(physics->raycast({0, 0, 5}, {0, 0, -1}, 4.f));
+    EXPECT_EQ(journal, (std::vector<std::string>{"Zone enter Ball"}));  // still the one contact
+}

@@ -155,6 +155,11 @@ bool NavMesh::build() {
     cfg.detailSampleMaxError = cfg.ch;
     int nverts = static_cast<int>(verts.size() / 3), ntris = static_cast<int>(tris.size() / 3);
     rcCalcBounds(verts.data(), nverts, cfg.bmin, cfg.bmax);
+    // Recast rounds surface heights up to the next cell boundary. Starting the grid a
+    // hair less than a cell low puts boundaries just above surfaces on the cell grid
+    // (a floor at 0 with its underside at -1), so agents stand on the floor, not a cell
+    // above it.
+    cfg.bmin[1] -= cfg.ch - 0.002f;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
     auto fail = [&](const char* stage) {

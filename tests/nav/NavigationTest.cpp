@@ -81,6 +81,7 @@ TEST_F(Navigation, AnAgentGoesRoundAWallToItsDestination) {
     EXPECT_LE(agent->remainingDistance(), agent->stoppingDistance + 0.05f);
     EXPECT_LT(Vec3::distance(zombiePos(), {0, 0, 5}), 1.0f);
     EXPECT_LT(agent->velocity().length(), 0.2f);  // stopped there
+    EXPECT_NEAR(zombiePos().y, 0.f, 0.01f);        // on the floor, not a cell above it
 }
 
 TEST_F(Navigation, AgentsTurnTowardsWhereTheyWalk) {

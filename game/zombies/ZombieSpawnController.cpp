@@ -63,8 +63,9 @@ void ZombieSpawnController::track(SceneObject* zombie, const Template& from) {
         currentZombiesAlive.emplace_back(e);
         return;
     }
-    world().log().error("[ZombieSpawnController] template '" + from.name() +
-                        "' has no Enemy on its root; its zombies are not counted in the wave");
+    if (reportedTemplates_.insert(&from).second)
+        world().log().error("[ZombieSpawnController] template '" + from.name() +
+                            "' has no Enemy on its root; its zombies are not counted in the wave");
 }
 
 Routine ZombieSpawnController::spawnWave() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -58,6 +59,7 @@ private:
     void track(SceneObject* zombie, const Template& from);
 
     bool matchEnded = false;
+    std::set<const Template*> reportedTemplates_;
 };
 
 }  // namespace lw

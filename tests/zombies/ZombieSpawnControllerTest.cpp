@@ -26,6 +26,7 @@ struct Level {
 
     explicit Level(json settings, bool withFader = true, bool withManager = true) {
         w.addTemplate("Zombie", {{"name", "Zombie"}, {"tag", "Enemy"}, {"components", json::array({{{"type", "Enemy"}}})}});
+        w.addTemplate("Scarecrow", {{"name", "Scarecrow"}});
         w.addTemplate("Boss", {{"name", "Boss"}, {"tag", "Enemy"}, {"components", json::array({{{"type", "Enemy"}, {"HP", 500}}})}});
         json controller = {{"type", "ZombieSpawnController"},
                            {"zombiePrefab", "Zombie"},
@@ -297,4 +298,21 @@ TEST(ZombieSpawnController, AZombieGoneWithoutDyingDoesNotHoldUpTheWave) {
     lv.ctl->currentZombiesAlive[1]->TakeDamage(100);
     lv.w.step(2);
     EXPECT_TRUE(lv.ctl->inCooldown);
+}
+
+TEST(ZombieSpawnController, ATemplateWithoutEnemyIsReportedOnceAndItsWavesPass) {
+    json s = fast();
+    s["zombiePrefab"] = "Scarecrow";
+    s["maxWaves"] = 2;
+    Level lv(s);
+    EXPECT_EQ(lv.playThrough(), (std::vector<int>{5, 10}));
+    EXPECT_TRUE(lv.ctl->isMatchEnded());
+    auto errors = lv.w.log().messages(lw::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0],
+              "[ZombieSpawnController] template 'Scarecrow' has no Enemy on its root; its zombies are not counted in the wave");
+    int scarecrows = 0;
+    for (auto& o : lv.w->objects()) scarecrows += o->alive() && o->name() == "Scarecrow";
+    // They were made, just not counted: the empty list lets each wave pass at once.
+    EXPECT_GE(scarecrows, 5);
 }

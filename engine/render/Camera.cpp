@@ -72,4 +72,5 @@ LW_REGISTER_AS(lw::Camera, Camera) {
     t.field("nearClip", &lw::Camera::nearClip);
     t.field("farClip", &lw::Camera::farClip);
     t.field("clearColor", &lw::Camera::clearColor);
+    t.field("sky", &lw::Camera::sky);
 }

@@ -19,6 +19,9 @@ public:
     float nearClip = 0.1f;
     float farClip = 500.f;
     Color clearColor{0.52f, 0.62f, 0.72f, 1.f};
+    // Draws a sky over the clear colour: clearColor at the horizon, deepening towards the
+    // zenith, with a glow around the sun. Off: the plain clear colour.
+    bool sky = true;
 
     // The first active camera tagged "MainCamera", else the first active camera; null if none.
     static Camera* main(World& world);

@@ -102,6 +102,37 @@ void main() {
 }
 )";
 
+// A triangle over the whole screen; each pixel looks along its own view direction.
+const char* kSkyVs = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(
+in vec2 vNdc;
+uniform vec3 uForward;
+uniform vec3 uRight;  // scaled by the half-width of the view at distance 1
+uniform vec3 uUp;     // scaled by the half-height
+uniform vec3 uHorizon;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+out vec4 fragColor;
+void main() {
+    vec3 d = normalize(uForward + vNdc.x * uRight + vNdc.y * uUp);
+    vec3 zenith = uHorizon * vec3(0.55, 0.68, 0.92);
+    float t = smoothstep(0.0, 0.65, d.y);
+    vec3 c = mix(uHorizon, zenith, t);
+    if (d.y < 0.0) c = uHorizon * (1.0 - 0.15 * smoothstep(0.0, 0.3, -d.y));
+    float sun = max(dot(d, -normalize(uLightDir)), 0.0);
+    c += uLightColor * (pow(sun, 600.0) * 0.9 + pow(sun, 12.0) * 0.12);
+    fragColor = vec4(c, 1.0);
+}
+)";
+
 const char* kParticleVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
@@ -206,7 +237,8 @@ Mat4 worldMatrix(const SceneObject& o) {
 struct Renderer::Impl {
     bool ready = false;
     bool es = false;
-    Program scene, particles, ui;
+    Program scene, particles, ui, sky;
+    GLuint skyVao = 0;
     GpuMesh meshes[5];
     std::map<std::string, GLuint> textures;
     GLuint white = 0;
@@ -313,6 +345,8 @@ struct Renderer::Impl {
         scene = link(kSceneVs, kSceneFs, w);
         particles = link(kParticleVs, kParticleFs, w);
         ui = link(kUiVs, kUiFs, w);
+        sky = link(kSkyVs, kSkyFs, w);
+        glGenVertexArrays(1, &skyVao);
         for (int k = 0; k < 5; ++k) meshes[k] = upload(MeshData::primitive(static_cast<PrimitiveMesh>(k)));
         const uint8_t px[4] = {255, 255, 255, 255};
         white = makeTexture(1, 1, px, false, false);
@@ -372,6 +406,8 @@ struct Renderer::Impl {
         glDeleteProgram(scene.id);
         glDeleteProgram(particles.id);
         glDeleteProgram(ui.id);
+        glDeleteProgram(sky.id);
+        glDeleteVertexArrays(1, &skyVao);
         ready = false;
     }
 
@@ -501,6 +537,25 @@ void Renderer::drawFrame(int width, int height, float uiScale) {
         float fogStart = light ? light->fogStart : 25.f, fogEnd = light ? light->fogEnd : 120.f;
         float fogDensity = light ? light->fogDensity : 1.f;
         Vec3 camPos = cam->transform().position();
+
+        if (cam->sky) {
+            Quat q = cam->transform().rotation();
+            float ty = std::tan(cam->fieldOfView * 0.5f * Quat::kDegToRad), tx = ty * aspect;
+            Vec3 f = q * Vec3::forward(), r = q * Vec3::right() * tx, u = q * Vec3::up() * ty;
+            glDisable(GL_DEPTH_TEST);
+            glDepthMask(GL_FALSE);
+            glUseProgram(I.sky.id);
+            glUniform3f(I.sky.u("uForward"), f.x, f.y, f.z);
+            glUniform3f(I.sky.u("uRight"), r.x, r.y, r.z);
+            glUniform3f(I.sky.u("uUp"), u.x, u.y, u.z);
+            glUniform3f(I.sky.u("uHorizon"), clear.r, clear.g, clear.b);
+            glUniform3f(I.sky.u("uLightDir"), dir.x, dir.y, dir.z);
+            glUniform3f(I.sky.u("uLightColor"), lc.r * li, lc.g * li, lc.b * li);
+            glBindVertexArray(I.skyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            stats_.drawCalls++;
+            glDepthMask(GL_TRUE);
+        }
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);

@@ -71,11 +71,14 @@ TEST(Window, TheDemoSceneIsDrawnLitWithItsUiAndCapturedToPng) {
     Picture p = load(dir.file("shots/frame.png"));
     ASSERT_EQ(p.w, 1280);
     ASSERT_EQ(p.h, 720);
-    // The sky is the camera's clear colour (0.55, 0.64, 0.72).
-    auto sky = p.at(20, 150);
-    EXPECT_NEAR(sky[0], 140, 3);
-    EXPECT_NEAR(sky[1], 163, 3);
-    EXPECT_NEAR(sky[2], 184, 3);
+    // The sky is the camera's clear colour (0.55, 0.64, 0.72) at the horizon, deepening to blue
+    // overhead.
+    auto sky = p.at(20, 300), zenith = p.at(20, 5);
+    EXPECT_NEAR(sky[0], 140, 8);
+    EXPECT_NEAR(sky[1], 163, 8);
+    EXPECT_NEAR(sky[2], 184, 8);
+    EXPECT_LT(zenith[0], sky[0] - 20);
+    EXPECT_GT(zenith[2] - zenith[0], sky[2] - sky[0]);
     // The Play button (green, left of its label) sits 150 canvas units below the centre.
     float s = std::sqrt(1280.f / 1920.f * 720.f / 1080.f);
     int buttonRow = static_cast<int>(360 + 150 * s);

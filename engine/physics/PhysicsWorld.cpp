@@ -589,6 +589,31 @@ void PhysicsWorld::onSceneLoaded() {
         if (hits.is_boolean()) queriesHitTriggers_ = hits.get<bool>();
         else world_.log().error("settings.json: physics.queriesHitTriggers: expected true or false, got " + hits.dump());
     }
+    // "ignoreCollisions": [["Player", "Bullet"], [6, 6]]: pairs of layers (names from
+    // "layers" or numbers) whose colliders pass through each other.
+    nlohmann::json ignore = content.setting("physics.ignoreCollisions", nullptr);
+    if (!ignore.is_null()) {
+        for (auto& m : layerMatrix_) m = ~0u;
+        auto layerOfJson = [&](const nlohmann::json& v) {
+            if (v.is_number_integer()) return v.get<int>() >= 0 && v.get<int>() < 32 ? v.get<int>() : -1;
+            return v.is_string() ? content.layerIndex(v.get<std::string>()) : -1;
+        };
+        bool ok = ignore.is_array();
+        for (size_t i = 0; ok && i < ignore.size(); ++i) {
+            const nlohmann::json& pair = ignore[i];
+            int a = pair.is_array() && pair.size() == 2 ? layerOfJson(pair[0]) : -1;
+            int b = pair.is_array() && pair.size() == 2 ? layerOfJson(pair[1]) : -1;
+            if (a < 0 || b < 0) {
+                world_.log().error("settings.json: physics.ignoreCollisions[" + std::to_string(i) +
+                                   "]: expected two layer names or numbers 0-31, got " + pair.dump());
+                continue;
+            }
+            setLayerCollision(a, b, false);
+        }
+        if (!ok)
+            world_.log().error("settings.json: physics.ignoreCollisions: expected a list of layer pairs, got " +
+                               ignore.dump());
+    }
     nlohmann::json g = content.setting("physics.gravity", nullptr);
     if (!g.is_null()) {
         if (g.is_array() && g.size() == 3 && g[0].is_number() && g[1].is_number() && g[2].is_number())

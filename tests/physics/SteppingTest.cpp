@@ -88,3 +88,21 @@ TEST_F(Stepping, ForceModesChangeVelocityAsTheyShould) {
         w->destroyImmediate(o);
     }
 }
+
+TEST(PhysicsSettings, LayerPairsFromSettingsPassThroughEachOther) {
+    lw::test::TestWorld w;
+    w.installServices();
+    w->content().addSceneJson("Empty", {{"objects", nlohmann::json::array()}});
+    w->content().setSettings({{"buildList", {"Empty"}},
+                              {"layers", {"Default", "TransparentFX", "Ignore Raycast", "Player", "Bullet"}},
+                              {"physics", {{"ignoreCollisions", {{"Player", "Bullet"}, {7, 7}, {"Player", "Nope"}}}}}});
+    w->content().compileAll();
+    ASSERT_TRUE(w->loadFirstScene(0));
+    auto* p = w->service<PhysicsWorld>();
+    EXPECT_FALSE(p->layersCollide(3, 4));
+    EXPECT_FALSE(p->layersCollide(4, 3));
+    EXPECT_FALSE(p->layersCollide(7, 7));
+    EXPECT_TRUE(p->layersCollide(3, 3));
+    EXPECT_TRUE(w.log().contains(
+        "settings.json: physics.ignoreCollisions[2]: expected two layer names or numbers 0-31, got [\"Player\",\"Nope\"]"));
+}

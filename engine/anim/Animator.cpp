@@ -49,9 +49,9 @@ bool Animator::prepare() const {
     InstanceContext ic(world(), none);
     behaviours_.resize(g->states.size());
     for (size_t s = 0; s < g->states.size(); ++s)
-        for (auto& spec : g->states[s].behaviours) {
-            auto b = spec.type->create();
-            for (auto& f : spec.fields) f(*b, ic);
+        for (auto& setup : g->states[s].behaviours) {
+            auto b = setup.type->create();
+            for (auto& f : setup.fields) f(*b, ic);
             behaviours_[s].push_back(std::move(b));
         }
     return true;

@@ -228,21 +228,21 @@ private:
         return cond;
     }
 
-    AnimatorGraph::BehaviourSpec readBehaviour(const nlohmann::json& b, const std::string& state, const std::string& at) {
+    AnimatorGraph::BehaviourSetup readBehaviour(const nlohmann::json& b, const std::string& state, const std::string& at) {
         if (!b.is_object() || !b.contains("type") || !b["type"].is_string())
             fail(state, at, "a behaviour is {\"type\": name, field: value, ...}, got " + b.dump());
         std::string type = b["type"].get<std::string>();
-        AnimatorGraph::BehaviourSpec spec;
-        spec.type = BehaviourRegistry::instance().find(type);
-        if (!spec.type) fail(state, at + ".type", "unknown state behaviour '" + type + "'");
+        AnimatorGraph::BehaviourSetup setup;
+        setup.type = BehaviourRegistry::instance().find(type);
+        if (!setup.type) fail(state, at + ".type", "unknown state behaviour '" + type + "'");
         for (auto it = b.begin(); it != b.end(); ++it) {
             if (it.key() == "type") continue;
-            const BehaviourFieldInfo* f = spec.type->field(it.key());
+            const BehaviourFieldInfo* f = setup.type->field(it.key());
             if (!f) fail(state, at + "." + it.key(), "behaviour '" + type + "' has no field '" + it.key() + "'");
             locate(state, at + "." + it.key());
-            spec.fields.push_back(f->compile(it.value(), ctx_));
+            setup.fields.push_back(f->compile(it.value(), ctx_));
         }
-        return spec;
+        return setup;
     }
 
     CompileContext& ctx_;

@@ -38,7 +38,7 @@ public:
         float duration = 0.f;  // blend between the two poses, in seconds
         bool canTransitionToSelf = false;  // any-state transitions only
     };
-    struct BehaviourSpec {
+    struct BehaviourSetup {
         const BehaviourTypeInfo* type = nullptr;
         std::vector<BehaviourFieldApplier> fields;
     };
@@ -50,7 +50,7 @@ public:
         bool loop = true;
         bool final = false;   // nothing leaves it, any-state transitions included, until a rebind
         std::vector<Transition> transitions;
-        std::vector<BehaviourSpec> behaviours;
+        std::vector<BehaviourSetup> behaviours;
     };
 
     std::string source;  // where it was read from, for messages

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/InputScript.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
@@ -247,6 +248,33 @@ TEST(PointerEvents, DownDragUpGoToTheElementThePointerWentDownOn) {
     s.touch(5, lw::TouchPhase::Ended, {970, 840});
     EXPECT_EQ(s.probe()->events, (std::vector<std::string>{"down", "drag", "up"}));
     EXPECT_EQ(s.clicks, 1);
+}
+
+TEST(ScriptedClicks, PressTheButtonCentreThroughTheHitTest) {
+    ButtonScene s;
+    // A full-screen curtain drawn over the button takes the press.
+    lw::SceneObject* curtain = s.w->createObject("Curtain", s.at("Canvas"));
+    curtain->addComponent<lw::RectElement>()->anchorMax = {1, 1};
+    curtain->getComponent<lw::RectElement>()->anchorMin = {0, 0};
+    curtain->getComponent<lw::RectElement>()->sizeDelta = {0, 0};
+    curtain->addComponent<lw::Image>();
+    auto script = lw::InputScript::parse("2 click Canvas/Play\n3 click Canvas/Play\n", "clicks.txt");
+    s.w->addFrameStartHook([&] { script.apply(s.w.world()); });
+    s.w.step();  // frame 2
+    EXPECT_EQ(s.clicks, 0);
+    EXPECT_TRUE(s.w.log().contains("[Input] click on Canvas/Play ignored (not interactable or hidden)"));
+    curtain->setActive(false);
+    s.w.step();  // frame 3
+    EXPECT_EQ(s.clicks, 1);
+    // Something that is not on a canvas cannot be clicked, and the script says where.
+    s.w->createObject("Loose")->addComponent<lw::Button>();
+    auto bad = lw::InputScript::parse(std::to_string(s.w->time().frameCount()) + " click Loose\n", "bad.txt");
+    try {
+        bad.apply(s.w.world());
+        FAIL() << "clicked";
+    } catch (const lw::InputScript::Error& e) {
+        EXPECT_STREQ(e.what(), "bad.txt:1: click: 'Loose' is not on a canvas");
+    }
 }
 
 TEST(Sprites, NamedShapesAreDrawnAndUnknownNamesAreReported) {

@@ -8,6 +8,7 @@
 #include "game/flow/GameManager.h"
 #include "game/zombies/Enemy.h"
 #include "game/zombies/ZombieSpawnController.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TestWorld.h"
 
 using lw::test::TestWorld;
@@ -128,3 +129,19 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelPlay,
                                            LevelPlan{4, {5, 8, 12, 18}, 4, 2},
                                            LevelPlan{5, {5, 10, 20, 40, 80}, 4, 2}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+
+// The program itself opens every level from the menu and runs it headless without a
+// complaint in its log.
+TEST(LevelProgram, EveryLevelRunsInTheProgram) {
+    lw::test::TempDir dir;
+    for (int n = 1; n <= 5; ++n) {
+        const std::string log = dir.file("level" + std::to_string(n) + ".log");
+        auto r = lw::test::runLastwave({"--headless", "--level", std::to_string(n), "--seconds", "4", "--prefs",
+                                        dir.file("prefs.json"), "--log", log});
+        EXPECT_EQ(r.exitCode, 0) << "level " << n << ": " << r.err;
+        const std::string text = lw::test::readFile(log);
+        EXPECT_NE(text.find(lw::format("[GameManager] Loading scene: Scenes/Level{0:00}", n)), std::string::npos) << text;
+        EXPECT_EQ(text.find(" warning "), std::string::npos) << text;
+        EXPECT_EQ(text.find(" error "), std::string::npos) << text;
+    }
+}

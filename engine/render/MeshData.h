@@ -20,9 +20,9 @@ struct MeshData {
     // The unit primitives MeshRenderer draws (sizes as described there).
     static MeshData primitive(PrimitiveMesh kind);
     static MeshData box();
-    static MeshData sphere(int slices = 24, int stacks = 16);
+    static MeshData sphere(int slices = 16, int stacks = 12);
     // Radius 0.5; `height` end to end along y; capsules round their ends.
-    static MeshData capsule(int slices = 20, int capStacks = 8, float height = 2.f);
+    static MeshData capsule(int slices = 16, int capStacks = 6, float height = 2.f);
     static MeshData cylinder(int slices = 24, float height = 2.f);
     static MeshData plane();
 };

@@ -53,7 +53,10 @@ void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = transpose(inverse(mat3(m))) * aNormal;
+    // The inverse transpose of a rotation times a scale, without inverting per vertex:
+    // divide by each axis' squared length. (Exact unless a parent's uneven scale shears.)
+    mat3 r = mat3(m);
+    vNormal = r * (aNormal / vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2])));
     vColor = iColor;
     gl_Position = uViewProj * w;
 }

@@ -316,3 +316,26 @@ TEST(ZombieSpawnController, ATemplateWithoutEnemyIsReportedOnceAndItsWavesPass) 
     // They were made, just not counted: the empty list lets each wave pass at once.
     EXPECT_GE(scarecrows, 5);
 }
+
+TEST(ZombieSpawnController, DefaultsRunFiveWavesAndEndOneCooldownAfterTheLastDeath) {
+    Level lv(json::object());
+    std::vector<int> sizes;
+    int seenWave = 0, bosses = 0;
+    double lastDeath = 0.0;
+    for (int f = 0; f < 60 * 300 && !lv.ctl->isMatchEnded(); ++f) {
+        lv.w.step();
+        if (lv.ctl->currentWave != seenWave) sizes.push_back(lv.ctl->currentZombiePerWave);
+        seenWave = lv.ctl->currentWave;
+        const int due = lv.ctl->currentZombiePerWave + (seenWave == 4 ? 2 : 0);
+        if (static_cast<int>(lv.ctl->currentZombiesAlive.size()) < due) continue;
+        for (auto& e : lv.ctl->currentZombiesAlive) bosses += e->object().name() == "Boss";
+        lv.killListed();
+        lastDeath = lv.w->time().time();
+    }
+    ASSERT_TRUE(lv.ctl->isMatchEnded());
+    EXPECT_EQ(sizes, (std::vector<int>{5, 10, 20, 40, 80}));
+    EXPECT_EQ(bosses, 2);
+    EXPECT_TRUE(lv.w.log().contains("[ZombieSpawnController] Boss Zombie spawned at Wave 4!"));
+    // Dropped from the list at the next upkeep, then the full cooldown.
+    EXPECT_NEAR(lv.w->time().time() - lastDeath, 10.0, 2.01 / 60.0);
+}

@@ -72,7 +72,7 @@ VoiceMix AudioService::mixFor(const AudioSource& s, float scale) const {
         return m;
     }
     Vec3 rel = s.transform().position() - listenerPosition_;
-    float minD = std::max(s.minDistance, 0.01f);
+    float minD = std::max(s.minDistance, AudioSource::kMinDistance);
     float maxD = std::max(s.maxDistance, minD);
     float att = minD / std::clamp(rel.length(), minD, maxD);
     m.gain = gain * ((1.f - blend) + blend * att);

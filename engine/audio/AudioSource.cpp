@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioService.h"
+#include "engine/core/Format.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
 
@@ -21,7 +22,20 @@ LW_REGISTER_AS(lw::AudioSource, AudioSource) {
 
 namespace lw {
 
-void AudioSource::onCreate() { service_ = world().service<AudioService>(); }
+void AudioSource::onCreate() {
+    service_ = world().service<AudioService>();
+    // Out-of-range settings are taken to the nearest sensible value when mixing; say so once,
+    // where the content can be put right.
+    auto warn = [&](const std::string& what) {
+        world().log().warning("[Audio] " + object().path() + ": " + what);
+    };
+    if (volume < 0.f || volume > 1.f) warn(format("volume {0} is outside 0..1 and is taken as {1}", volume, std::clamp(volume, 0.f, 1.f)));
+    if (spatialBlend < 0.f || spatialBlend > 1.f)
+        warn(format("spatialBlend {0} is outside 0..1 and is taken as {1}", spatialBlend, std::clamp(spatialBlend, 0.f, 1.f)));
+    if (minDistance < kMinDistance) warn(format("minDistance {0} is taken as {1}", minDistance, kMinDistance));
+    if (maxDistance < std::max(minDistance, kMinDistance))
+        warn(format("maxDistance {0} is below minDistance and is taken as {1}", maxDistance, std::max(minDistance, kMinDistance)));
+}
 
 void AudioSource::onEnable() {
     if (!service_) return;

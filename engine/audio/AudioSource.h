@@ -25,6 +25,9 @@ public:
     float minDistance = 1.f;    // full volume up to here
     float maxDistance = 500.f;  // no further fading beyond here
 
+    // The smallest minDistance used, so that a source on the listener does not divide by 0.
+    static constexpr float kMinDistance = 0.01f;
+
     // Plays `c` once, leaving whatever the source already plays sounding.
     void playOneShot(const AudioClip* c, float volumeScale = 1.f);
     // Plays (or restarts from the beginning) the source's own clip.

@@ -199,3 +199,24 @@ TEST(AudioSource, FieldsComeFromContent) {
     EXPECT_FLOAT_EQ(s->minDistance, 3.f);
     EXPECT_FLOAT_EQ(s->maxDistance, 9.f);
 }
+
+TEST(AudioSource, OutOfRangeSettingsAreReportedWhereTheyAreAndTamed) {
+    AudioWorld a;
+    a.load(json::array({{{"name", "Level"}, {"children", json::array({channel("Loud", {{"clip", "Long"}, {"volume", 1.5},
+        {"spatialBlend", -1}, {"minDistance", 0}, {"maxDistance", -3}})})}}}));
+    std::vector<std::string> warnings = a.w.log().messages(lw::LogLevel::Warning);
+    const std::vector<std::string> expected = {
+        "[Audio] Level/Loud: volume 1.5 is outside 0..1 and is taken as 1",
+        "[Audio] Level/Loud: spatialBlend -1 is outside 0..1 and is taken as 0",
+        "[Audio] Level/Loud: minDistance 0 is taken as 0.01",
+        "[Audio] Level/Loud: maxDistance -3 is below minDistance and is taken as 0.01",
+    };
+    EXPECT_EQ(warnings, expected);
+    AudioSource* s = a.source("Level/Loud");
+    s->play();
+    a.w.step();
+    const lw::VoiceMix* m = a.rec().mixOf(a.rec().records().back().voice);
+    ASSERT_NE(m, nullptr);
+    EXPECT_FLOAT_EQ(m->gain, 1.f);
+    EXPECT_EQ(m->offset, (lw::Vec3{}));
+}

@@ -371,12 +371,19 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb) {
     e.parts = kept;
     e.signatures.clear();
     for (Collider* c : kept) e.signatures.push_back(signatureOf(*c));
+    // One centred convex shape goes in bare: Bullet sweeps only convex bodies against the
+    // world (continuous collision), which is what keeps bullets from passing through walls.
+    if (kept.size() == 1 && scaledCentre(*kept[0], scale) == Vec3::zero() && e.childShapes[0]->isConvex()) {
+        compound->removeChildShapeByIndex(0);
+        e.shape.reset(e.childShapes[0].release());
+        e.childShapes.clear();
+    }
 
     float mass = rb.mass > 0.f ? rb.mass : 1.f;
     btVector3 inertia(0, 0, 0);
-    if (compound->getNumChildShapes() > 0) compound->calculateLocalInertia(mass, inertia);
+    if (!kept.empty()) e.shape->calculateLocalInertia(mass, inertia);
     else inertia = btVector3(1, 1, 1) * (mass * 0.1f);
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, e.shape.get(), inertia);
     info.m_startWorldTransform = poseOf(rb.object());
     auto body = std::make_unique<btRigidBody>(info);
     body->setUserPointer(&e);
@@ -405,7 +412,8 @@ void PhysicsWorld::applyBodySettings(PhysicsEntry& e, bool force) {
     }
     bool inWorld = !force;
     if (inWorld) impl_->removeFromWorld(e);
-    auto* compound = static_cast<btCompoundShape*>(e.shape.get());
+    btCollisionShape* shape = e.shape.get();
+    bool solid = !e.parts.empty();
     if (rb.isKinematic) {
         b->setMassProps(0.f, btVector3(0, 0, 0));
         b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -415,14 +423,14 @@ void PhysicsWorld::applyBodySettings(PhysicsEntry& e, bool force) {
     } else {
         float mass = rb.mass > 0.f ? rb.mass : 1.f;
         btVector3 inertia(1, 1, 1);
-        if (compound->getNumChildShapes() > 0) compound->calculateLocalInertia(mass, inertia);
+        if (solid) shape->calculateLocalInertia(mass, inertia);
         b->setMassProps(mass, inertia);
         b->setCollisionFlags(b->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         if (b->getActivationState() == DISABLE_DEACTIVATION) b->forceActivationState(ACTIVE_TAG);
         b->activate(true);
         // Fast small bodies (bullets, grenades) sweep instead of tunnelling through walls.
         btVector3 lo, hi;
-        compound->getAabb(btTransform::getIdentity(), lo, hi);
+        shape->getAabb(btTransform::getIdentity(), lo, hi);
         float smallest = std::min({hi.x() - lo.x(), hi.y() - lo.y(), hi.z() - lo.z()}) * 0.5f;
         if (smallest > 0.f) {
             b->setCcdMotionThreshold(smallest * 0.5f);

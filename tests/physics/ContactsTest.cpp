@@ -153,3 +153,20 @@ TEST_F(Contacts, ShapeChangesFromCodeApplyAtTheNextStepAndKeepTheirContacts) {
     EXPECT_FALSE(physics->raycast({0, 0, 5}, {0, 0, -1}, 4.f));
     EXPECT_EQ(journal, (std::vector<std::string>{"Zone enter Ball"}));  // still the one contact
 }
+
+TEST_F(Contacts, FastSmallBodiesDoNotPassThroughThinWalls) {
+    box("Wall", {0, 1, 9.5f}, {4, 4, 0.2f});
+    SceneObject* b = make("Bullet", {0, 1, 0});
+    auto* rb = b->addComponent<Rigidbody>();
+    rb->mass = 0.1f;
+    rb->useGravity = false;
+    auto* s = b->addComponent<SphereCollider>();
+    s->radius = 0.05f;
+    s->refresh();
+    auto* probe = b->addComponent<ContactProbe>();
+    rb->addForce({0, 0, 6}, ForceMode::Impulse);  // 60 units a second: a metre a step
+    w.stepSeconds(0.5);
+    EXPECT_LT(b->transform().position().z, 9.4f);
+    ASSERT_EQ(probe->collisions.size(), 1u);
+    EXPECT_NEAR(probe->collisions[0].contacts[0].normal.z, -1.f, 1e-3f);
+}

@@ -345,6 +345,8 @@ struct Renderer::Impl {
 
     void init(World& w) {
         es = !epoxy_is_desktop_gl();
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        w.log().info(std::string("[Renderer] ") + (version ? version : "unknown GL"));
         scene = link(kSceneVs, kSceneFs, w);
         particles = link(kParticleVs, kParticleFs, w);
         ui = link(kUiVs, kUiFs, w);

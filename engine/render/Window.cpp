@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "engine/core/World.h"
@@ -27,9 +28,12 @@ Window::Window(World& world, const std::string& title, int width, int height)
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+    // LW_GLES=1 asks for the phones' OpenGL ES 3.0 on the desktop, to try that path here.
+    const char* gles = std::getenv("LW_GLES");
+    bool es = gles && std::string(gles) == "1";
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -44,7 +48,7 @@ Window::Window(World& world, const std::string& title, int width, int height)
         std::string err = SDL_GetError();
         SDL_DestroyWindow(impl_->window);
         SDL_Quit();
-        throw std::runtime_error("cannot create an OpenGL 3.3 context: " + err);
+        throw std::runtime_error(std::string(es ? "cannot create an OpenGL ES 3.0 context: " : "cannot create an OpenGL 3.3 context: ") + err);
     }
     SDL_GL_SetSwapInterval(1);
     impl_->input = std::make_unique<SdlInput>(world_.input());

@@ -62,12 +62,20 @@ lw::test::ProgramResult runWindowed(const lw::test::TempDir& dir, const std::str
             GTEST_SKIP() << "no display for a window: " << (result).err;                    \
     } while (0)
 
-TEST(Window, TheDemoSceneIsDrawnLitWithItsUiAndCapturedToPng) {
+// The same picture from desktop GL 3.3 and from GL ES 3.0 (the phones' API, which Mesa offers
+// on the desktop too): the shaders are one source for both.
+class WindowApi : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WindowApi, TheDemoSceneIsDrawnLitWithItsUiAndCapturedToPng) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";
     lw::test::TempDir dir;
+    setenv("LW_GLES", GetParam(), 1);
     auto r = runWindowed(dir, "3 screenshot " + dir.file("shots/frame.png") + "\n4 quit\n");
+    unsetenv("LW_GLES");
     SKIP_WITHOUT_DISPLAY(r);
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find(std::string(GetParam()) == "1" ? "[Renderer] OpenGL ES 3." : "(Core Profile)"), std::string::npos)
+        << r.out;
     Picture p = load(dir.file("shots/frame.png"));
     ASSERT_EQ(p.w, 1280);
     ASSERT_EQ(p.h, 720);
@@ -100,6 +108,8 @@ TEST(Window, TheDemoSceneIsDrawnLitWithItsUiAndCapturedToPng) {
             if (auto c = p.at(x, y); c[0] > 240 && c[1] > 240 && c[2] > 240) ++white;
     EXPECT_GT(white, 500);
 }
+
+INSTANTIATE_TEST_SUITE_P(DesktopAndEs, WindowApi, ::testing::Values("0", "1"));
 
 TEST(Window, TheScreenshotKeySavesTwiceTheScreenSizeInTheDataFolder) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";

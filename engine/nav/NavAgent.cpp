@@ -1,5 +1,6 @@
 #include "engine/nav/NavAgent.h"
 
+#include <cmath>
 #include <limits>
 
 #include "engine/core/TypeBuilder.h"
@@ -12,9 +13,11 @@ NavAgent::~NavAgent() = default;
 
 namespace {
 NavMesh* navOf(const Component& c) { return c.world().service<NavMesh>(); }
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
 bool NavAgent::setDestination(Vec3 target) {
+    if (!finite(target)) return false;
     destination_ = target;
     NavMesh* nav = navOf(*this);
     if (!nav || !isActiveAndEnabled() || !nav->requestDestination(*this, target)) return false;
@@ -38,7 +41,7 @@ float NavAgent::remainingDistance() const {
 
 bool NavAgent::warp(Vec3 position) {
     NavMesh* nav = navOf(*this);
-    if (!nav || !isActiveAndEnabled()) return false;
+    if (!nav || !isActiveAndEnabled() || !finite(position)) return false;
     hasPath_ = false;
     arrived_ = false;
     return nav->warpAgent(*this, position);

@@ -376,7 +376,8 @@ bool NavMesh::warpAgent(NavAgent& a, Vec3 position) {
 }
 
 bool NavMesh::samplePosition(Vec3 near, float maxDistance, Vec3& out) const {
-    if (!impl_->query || !(maxDistance > 0.f)) return false;
+    if (!impl_->query || !(maxDistance > 0.f) || !std::isfinite(maxDistance)) return false;
+    if (!std::isfinite(near.x) || !std::isfinite(near.y) || !std::isfinite(near.z)) return false;
     Vec3 found;
     unsigned int ref = 0;
     if (!nearestPoly(near, {maxDistance, maxDistance, maxDistance}, found, ref)) return false;

@@ -34,6 +34,8 @@ PhysicsEntry* entryOf(const btCollisionObject* o) {
 
 int layerOf(const PhysicsEntry& e) { return e.owner ? e.owner->layer() : 0; }
 
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 Vec3 absScale(Vec3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
 
 }  // namespace
@@ -505,6 +507,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
                            QueryTriggerInteraction triggers) {
     hit = RaycastHit{};
+    if (!finite(origin) || !finite(direction)) return false;
     Vec3 dir = direction.normalized();
     if (dir == Vec3::zero() || !(maxDistance > 0.f)) return false;
     float length = std::min(maxDistance, kLongestRay);
@@ -531,7 +534,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, int l
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 centre, float radius, int layerMask,
                                                    QueryTriggerInteraction triggers) {
-    if (!(radius > 0.f)) return {};
+    if (!(radius > 0.f) || !std::isfinite(radius) || !finite(centre)) return {};
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
@@ -664,6 +667,8 @@ void PhysicsWorld::syncToBullet() {
     for (auto& ep : impl_->entries) {
         PhysicsEntry& e = *ep;
         if (!e.object || !e.owner) continue;
+        // An object put at a position that is not a number stays where physics had it.
+        if (!finite(e.owner->transform().position())) continue;
         if (e.kind == PhysicsEntry::Kind::Body) {
             applyBodySettings(e, false);
             btRigidBody* b = e.rigid();
@@ -838,6 +843,10 @@ Vec3 PhysicsWorld::bodyVelocity(const Rigidbody& rb) const {
 void PhysicsWorld::setBodyVelocity(Rigidbody& rb, Vec3 v, bool angular) {
     btRigidBody* b = rb.entry_ ? rb.entry_->rigid() : nullptr;
     if (!b) return;
+    if (!finite(v)) {
+        world_.log().error(format("Rigidbody on '{0}': a velocity that is not a number was ignored", rb.object().path()));
+        return;
+    }
     if (rb.isKinematic) return;
     if (angular) b->setAngularVelocity(toBt(v));
     else b->setLinearVelocity(toBt(v));
@@ -852,6 +861,11 @@ Vec3 PhysicsWorld::bodyAngularVelocity(const Rigidbody& rb) const {
 void PhysicsWorld::applyForce(Rigidbody& rb, Vec3 f, ForceMode mode) {
     btRigidBody* b = rb.entry_ ? rb.entry_->rigid() : nullptr;
     if (!b) return;
+    // One bad push would make the body's pose not-a-number for good.
+    if (!finite(f)) {
+        world_.log().error(format("Rigidbody on '{0}': a force that is not a number was ignored", rb.object().path()));
+        return;
+    }
     // Fields changed from code since the last step (mass, kinematic) count from now on.
     applyBodySettings(*rb.entry_, false);
     if (rb.isKinematic) return;
@@ -937,6 +951,7 @@ PhysicsWorld::SweepResult PhysicsWorld::sweepController(const CharacterControlle
 Vec3 PhysicsWorld::moveController(CharacterController& cc, Vec3 motion) {
     SceneObject& o = cc.object();
     Vec3 start = o.transform().position();
+    if (!finite(motion) || !finite(start)) return {};
     if (!cc.entry_) {
         o.transform().setPosition(start + motion);
         return motion;

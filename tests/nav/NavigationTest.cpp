@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
@@ -136,6 +137,12 @@ TEST_F(Navigation, WarpMovesAgentAndObjectToTheMesh) {
     EXPECT_NEAR(zombiePos().y, 0.f, 0.2f);
     EXPECT_TRUE(agent->isOnNavMesh());
     EXPECT_FALSE(agent->warp({100, 0, 100}));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(agent->warp({nan, 0, 0}));
+    EXPECT_FALSE(agent->setDestination({0, nan, 0}));
+    Vec3 out;
+    EXPECT_FALSE(nav->samplePosition({nan, 0, 0}, 1.f, out));
+    EXPECT_TRUE(agent->isOnNavMesh());
 }
 
 TEST_F(Navigation, SamplePositionFindsTheNearestPointWithinTheRadius) {

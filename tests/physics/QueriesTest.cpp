@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "tests/physics/PhysicsFixture.h"
 
 using namespace lw;
@@ -152,4 +154,23 @@ TEST_F(Queries, RaysStartingInsideAColliderDoNotHitIt) {
     EXPECT_EQ(hit.collider, wall);
     EXPECT_FALSE(physics->raycast({0, 10, 0}, {1, 0, 0}, hit));
     (void)ball;
+}
+
+TEST_F(Queries, NotANumberIsRefusedNotPassedToBullet) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    box("Wall", {0, 0, 5}, {2, 2, 2});
+    EXPECT_FALSE(physics->raycast({nan, 0, 0}, {0, 0, 1}));
+    EXPECT_FALSE(physics->raycast({0, 0, 0}, {0, nan, 1}));
+    EXPECT_TRUE(physics->overlapSphere({0, 0, 5}, nan).empty());
+    SceneObject* o = make("Ball", {0, 10, 0});
+    auto* rb = o->addComponent<Rigidbody>();
+    o->addComponent<SphereCollider>();
+    rb->addForce({nan, 0, 0}, ForceMode::Impulse);
+    EXPECT_TRUE(w.log().contains("Rigidbody on 'Ball': a force that is not a number was ignored"));
+    o->transform().setPosition({nan, 0, 0});
+    w.step(3);
+    o->transform().setPosition({0, 10, 0});
+    w.step(3);
+    EXPECT_TRUE(std::isfinite(rb->velocity().y));
+    EXPECT_LT(o->transform().position().y, 10.f);
 }

@@ -1,10 +1,12 @@
 #include "game/zombies/Enemy.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "game/audio/SoundManager.h"
 
 LW_REGISTER_AS(lw::Enemy, Enemy) {
     t.field("isDead", &lw::Enemy::isDead);
@@ -31,6 +33,9 @@ Animator* Enemy::findAnimator() {
 void Enemy::TakeDamage(int damageAmount) {
     HP -= damageAmount;
     Animator* anim = findAnimator();
+    // Hurt and death share the zombies' second channel; no sound manager, no sound.
+    SoundManager* sounds = SoundManager::Instance.get();
+    AudioSource* channel = sounds ? sounds->zombieChannel2.get() : nullptr;
     if (HP <= 0) {
         const int r = world().random().range(0, 2);
         if (anim) anim->setTrigger(r == 0 ? "DIE1" : "DIE2");
@@ -38,12 +43,12 @@ void Enemy::TakeDamage(int damageAmount) {
         if (auto* body = getComponent<CapsuleCollider>()) body->setEnabled(false);
         if (NavAgent* agent = navAgent.get()) agent->setEnabled(false);
         if (!isDisappearing) startRoutine(DisappearAfterDelay());
-        // The death clip on the zombies' second channel comes with the sound manager.
+        if (channel) channel->playOneShot(sounds->zombieDeath);
     } else {
         if (anim) anim->setTrigger("DAMAGE");
     }
-    // Every hit, the killing one too, plays the hurt clip on that channel: also with the
-    // sound manager.
+    // Every hit groans, the killing one too: over the death clip, not instead of it.
+    if (channel) channel->playOneShot(sounds->zombieHurt);
 }
 
 Routine Enemy::DisappearAfterDelay() {

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioService.h"
+#include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
@@ -170,4 +172,34 @@ TEST_F(EnemyFixture, AHitBeforeTheFirstFrameStillReachesTheAnimator) {
     EXPECT_FALSE(o->getComponent<lw::NavAgent>()->enabled());
     std::string t = takeTrigger(*o->getComponent<lw::Animator>());
     EXPECT_TRUE(t == "DIE1" || t == "DIE2") << t;
+}
+
+TEST(EnemySounds, EveryHitGroansAndTheKillingOneDiesToo) {
+    TestWorld w;
+    w.installServices();
+    w.addTemplate("SoundManager", json::parse(lw::test::readFile(std::string(LW_CONTENT_DIR) + "/templates/audio/SoundManager.json")));
+    w.addTemplate("Zombie", zombieTemplate());
+    w.addScene("Level", json::array({{{"name", "SoundManager"}, {"template", "SoundManager"}}}));
+    w.compile();
+    ASSERT_TRUE(w->loadFirstScene(0));
+    w.step();
+    auto* o = w->instantiate(*w->content().findTemplate("Zombie"), lw::Vec3{}, lw::Quat::identity());
+    w.step();
+    auto* rec = w->service<lw::AudioService>()->recorder();
+    ASSERT_NE(rec, nullptr);
+    rec->clearRecords();
+    auto* e = o->getComponent<lw::Enemy>();
+    std::vector<std::vector<std::string>> perHit;
+    for (int i = 0; i < 5; ++i) {  // the fifth lands on a dead zombie
+        e->TakeDamage(25);
+        std::vector<std::string> clips;
+        for (auto& r : rec->records()) {
+            clips.push_back(r.clip);
+            EXPECT_EQ(r.sourcePath, "SoundManager/zombieChannel2");
+        }
+        perHit.push_back(clips);
+        rec->clearRecords();
+    }
+    const std::vector<std::string> hurt{"ZombieHurt"}, death{"ZombieDeath", "ZombieHurt"};
+    EXPECT_EQ(perHit, (std::vector<std::vector<std::string>>{hurt, hurt, hurt, death, death}));
 }

@@ -411,9 +411,18 @@ void NavMesh::onPhase(FramePhase phase) {
         // An object moved by code since the last frame takes its agent with it.
         Vec3 pos = a->transform().position();
         if (a->updatePosition && Vec3::distance(pos, a->lastWritten_) > 1e-3f) {
-            bool had = a->hasPath_ && !a->arrived_;
-            placeAgent(*a);
-            if (had) requestDestination(*a, a->destination_);
+            dtCrowdAgent* ag = crowd.getEditableAgent(a->agentIndex_);
+            if (Vec3::distance(pos, a->lastWritten_) < kNudge && agentOnMesh(*a)) {
+                // A push (physics, a script): slide along the mesh and keep the path.
+                ag->corridor.movePosition(&pos.x, impl_->query, &impl_->filter);
+                std::copy(ag->corridor.getPos(), ag->corridor.getPos() + 3, ag->npos);
+            } else {
+                // A jump: start again from the new place, towards the same destination.
+                bool had = a->hasPath_ && !a->arrived_;
+                placeAgent(*a);
+                if (had) requestDestination(*a, a->destination_);
+            }
+            a->lastWritten_ = pos;
         }
         std::array<float, 5> now{a->speed, a->acceleration, a->radius, a->height, a->isStopped ? 1.f : 0.f};
         if (now != a->lastParams_) {

@@ -238,3 +238,19 @@ TEST(NavigationSettings, AgentSizeComesFromSettingsAndBadValuesAreReported) {
     EXPECT_LT(out.x, 14.1f);
     EXPECT_GT(out.x, 13.3f);
 }
+
+TEST_F(Navigation, AnObjectMovedByCodeTakesItsAgentAlong) {
+    load(level());
+    ASSERT_TRUE(agent->setDestination({10, 0, -5}));
+    w.stepSeconds(0.5);
+    // A small push keeps the path; a long jump plans again from the new place.
+    agent->transform().translate({0, 0, -0.5f});
+    w.step();
+    EXPECT_LT(agent->nextPosition().z, -5.3f);
+    EXPECT_TRUE(agent->hasPath());
+    agent->transform().setPosition({-10, 0, -10});
+    w.step();
+    EXPECT_LT(Vec3::distance(agent->nextPosition(), {-10, 0, -10}), 0.2f);
+    w.stepSeconds(8.0);
+    EXPECT_LT(Vec3::distance(zombiePos(), {10, 0, -5}), 0.7f);
+}

@@ -43,6 +43,30 @@ LW_REGISTER_BEHAVIOUR_AS(RecordingBehaviour, RecordingBehaviour) {
 
 namespace {
 
+// Calls back into its animator from inside the hooks, as game behaviours do.
+class MeddlingBehaviour : public lw::StateMachineBehaviour {
+public:
+    bool rebindOnEnter = false;
+    std::string triggerOnExit;
+    void onStateEnter(lw::Animator& a) override {
+        if (rebindOnEnter) a.rebind();
+    }
+    void onStateUpdate(lw::Animator&) override { ++updates; }
+    void onStateExit(lw::Animator& a) override {
+        if (!triggerOnExit.empty()) a.setTrigger(triggerOnExit);
+    }
+    int updates = 0;
+};
+
+}  // namespace
+
+LW_REGISTER_BEHAVIOUR_AS(MeddlingBehaviour, MeddlingBehaviour) {
+    t.field("rebindOnEnter", &MeddlingBehaviour::rebindOnEnter);
+    t.field("triggerOnExit", &MeddlingBehaviour::triggerOnExit);
+}
+
+namespace {
+
 // Idle <-> Walk on a bool, any state -> Hurt on a trigger and back after one run of its
 // clip, any state -> Dead (final) on another trigger.
 json zombieLikeGraph() {
@@ -391,4 +415,40 @@ TEST(AnimatorContent, GraphFilesAreSharedAndTheirMistakesNameTheFileAndState) {
             EXPECT_EQ(e.field(), "Animator.controller") << bad;
         }
     }
+}
+
+TEST_F(AnimatorFixture, HooksMayCallBackIntoTheirAnimator) {
+    // A -> B on "GO"; B's exit sets "GO" again on its way back to A, so the animator
+    // bounces once more; C's enter rebinds, which ends that step at once.
+    load(json::parse(R"({
+      "parameters": {"GO": "trigger", "RESET": "trigger", "back": "bool"},
+      "states": [
+        {"name": "A", "transitions": [{"to": "B", "conditions": ["GO"]}, {"to": "C", "conditions": ["RESET"]}]},
+        {"name": "B", "behaviours": [{"type": "MeddlingBehaviour", "triggerOnExit": "GO"}],
+         "transitions": [{"to": "A", "conditions": ["back"]}]},
+        {"name": "C", "behaviours": [{"type": "MeddlingBehaviour", "rebindOnEnter": true}],
+         "transitions": [{"to": "A", "exitTime": 1}]}
+      ]})"));
+    w.step();
+    auto& a = animator();
+    a.setTrigger("GO");
+    w.step();
+    ASSERT_EQ(a.currentStateName(), "B");
+    EXPECT_FALSE(a.isTriggerSet("GO"));
+    a.setBool("back", true);
+    w.step();
+    EXPECT_EQ(a.currentStateName(), "A");
+    EXPECT_TRUE(a.isTriggerSet("GO"));  // set by B's exit, after the transition used the first
+    a.setBool("back", false);
+    w.step();
+    EXPECT_EQ(a.currentStateName(), "B");
+
+    a.rebind();
+    a.setTrigger("RESET");
+    w.step();  // enters A, takes A -> C, and C's enter rebinds
+    EXPECT_EQ(a.currentStateName(), "A");
+    EXPECT_FALSE(a.isTriggerSet("RESET"));
+    EXPECT_EQ(a.getBehaviour<MeddlingBehaviour>("C")->updates, 0);  // the rest of that step was dropped
+    w.step();
+    EXPECT_EQ(a.currentStateName(), "A");
 }

@@ -10,4 +10,6 @@ LW_REGISTER_AS(lw::Light, Light) {
     t.field("fogStart", &lw::Light::fogStart);
     t.field("fogEnd", &lw::Light::fogEnd);
     t.field("fogDensity", &lw::Light::fogDensity);
+    t.field("shadows", &lw::Light::shadows);
+    t.field("shadowDistance", &lw::Light::shadowDistance);
 }

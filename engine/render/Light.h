@@ -17,6 +17,9 @@ public:
     float fogStart = 25.f;
     float fogEnd = 120.f;
     float fogDensity = 1.f;
+    // Shadows cast by meshes within shadowDistance metres of the view.
+    bool shadows = true;
+    float shadowDistance = 30.f;
 };
 
 }  // namespace lw

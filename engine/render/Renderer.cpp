@@ -46,13 +46,16 @@ layout(location = 4) in vec4 iM2;
 layout(location = 5) in vec4 iM3;
 layout(location = 6) in vec4 iColor;
 uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+out vec4 vShadow;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
     vWorld = w.xyz;
+    vShadow = uLightViewProj * w;
     // The inverse transpose of a rotation times a scale, without inverting per vertex:
     // divide by each axis' squared length. (Exact unless a parent's uneven scale shears.)
     mat3 r = mat3(m);
@@ -66,6 +69,9 @@ const char* kSceneFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
+in vec4 vShadow;
+uniform highp sampler2DShadow uShadowMap;
+uniform int uShadows;
 uniform vec3 uLightDir;     // the way the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -92,6 +98,19 @@ void main() {
     } else {
         vec3 l = -normalize(uLightDir);
         float diff = max(dot(n, l), 0.0);
+        if (uShadows == 1 && diff > 0.0) {
+            vec3 s = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+            if (s.x > 0.0 && s.x < 1.0 && s.y > 0.0 && s.y < 1.0 && s.z < 1.0) {
+                // Four filtered taps: soft edges without a blur pass.
+                vec2 t = 1.0 / vec2(textureSize(uShadowMap, 0));
+                float lit = 0.0;
+                lit += texture(uShadowMap, vec3(s.xy + vec2(-0.5, -0.5) * t, s.z - 0.0015));
+                lit += texture(uShadowMap, vec3(s.xy + vec2(0.5, -0.5) * t, s.z - 0.0015));
+                lit += texture(uShadowMap, vec3(s.xy + vec2(-0.5, 0.5) * t, s.z - 0.0015));
+                lit += texture(uShadowMap, vec3(s.xy + vec2(0.5, 0.5) * t, s.z - 0.0015));
+                diff *= 0.25 * lit;
+            }
+        }
         // Sky above, ground bounce below: shaded sides are not flat.
         vec3 amb = uAmbient * (0.8 + 0.2 * n.y);
         vec3 v = normalize(uCameraPos - vWorld);
@@ -103,6 +122,22 @@ void main() {
     }
     fragColor = vec4(c, base.a);
 }
+)";
+
+const char* kShadowVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 iM0;
+layout(location = 3) in vec4 iM1;
+layout(location = 4) in vec4 iM2;
+layout(location = 5) in vec4 iM3;
+uniform mat4 uLightViewProj;
+void main() {
+    gl_Position = uLightViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0));
+}
+)";
+
+const char* kShadowFs = R"(
+void main() {}
 )";
 
 // A triangle over the whole screen; each pixel looks along its own view direction.
@@ -240,8 +275,11 @@ Mat4 worldMatrix(const SceneObject& o) {
 struct Renderer::Impl {
     bool ready = false;
     bool es = false;
-    Program scene, particles, ui, sky;
+    Program scene, particles, ui, sky, shadow;
     GLuint skyVao = 0;
+    static constexpr int kShadowSize = 2048;
+    GLuint shadowFbo = 0, shadowMap = 0;
+    bool shadowsOk = false;
     GpuMesh meshes[5];
     std::map<std::string, GLuint> textures;
     GLuint white = 0;
@@ -352,6 +390,26 @@ struct Renderer::Impl {
         ui = link(kUiVs, kUiFs, w);
         sky = link(kSkyVs, kSkyFs, w);
         glGenVertexArrays(1, &skyVao);
+        shadow = link(kShadowVs, kShadowFs, w);
+        glGenTextures(1, &shadowMap);
+        glBindTexture(GL_TEXTURE_2D, shadowMap);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        shadowsOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (!shadowsOk) w.log().warning("[Renderer] no shadow map on this GPU; drawing without shadows");
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         for (int k = 0; k < 5; ++k) meshes[k] = upload(MeshData::primitive(static_cast<PrimitiveMesh>(k)));
         const uint8_t px[4] = {255, 255, 255, 255};
         white = makeTexture(1, 1, px, false, false);
@@ -412,6 +470,9 @@ struct Renderer::Impl {
         glDeleteProgram(particles.id);
         glDeleteProgram(ui.id);
         glDeleteProgram(sky.id);
+        glDeleteProgram(shadow.id);
+        glDeleteFramebuffers(1, &shadowFbo);
+        glDeleteTextures(1, &shadowMap);
         glDeleteVertexArrays(1, &skyVao);
         ready = false;
     }
@@ -562,23 +623,6 @@ void Renderer::drawFrame(int width, int height, float uiScale) {
             glDepthMask(GL_TRUE);
         }
 
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        // Our world is left-handed; its mirror image in GL turns outward faces clockwise.
-        glFrontFace(GL_CW);
-        glUseProgram(I.scene.id);
-        glUniformMatrix4fv(I.scene.u("uViewProj"), 1, GL_FALSE, viewProj.m.data());
-        glUniform3f(I.scene.u("uLightDir"), dir.x, dir.y, dir.z);
-        glUniform3f(I.scene.u("uLightColor"), lc.r * li, lc.g * li, lc.b * li);
-        glUniform3f(I.scene.u("uAmbient"), amb.r, amb.g, amb.b);
-        glUniform3f(I.scene.u("uCameraPos"), camPos.x, camPos.y, camPos.z);
-        glUniform3f(I.scene.u("uFogColor"), fog.r, fog.g, fog.b);
-        glUniform3f(I.scene.u("uFog"), fogStart, fogEnd, fogDensity);
-        glUniform1i(I.scene.u("uTexture"), 0);
-        glActiveTexture(GL_TEXTURE0);
-
         // Batches: one instanced draw per mesh, texture, lighting and opacity.
         struct Key {
             int mesh;
@@ -602,6 +646,69 @@ void Renderer::drawFrame(int width, int height, float uiScale) {
             std::string tex = TextureArt::exists(mr->texture) ? mr->texture : std::string();
             batches[{static_cast<int>(mr->mesh), tex, mr->unlit, mr->color.a < 0.999f}].push_back(inst);
         }
+        // The sun's depth picture of the meshes around the view, for shadows.
+        bool shadows = light && light->shadows && I.shadowsOk;
+        Mat4 lightViewProj;
+        if (shadows) {
+            float radius = std::max(light->shadowDistance, 1.f) * 0.5f;
+            Vec3 centre = camPos + cam->transform().forward() * radius * 0.8f;
+            Quat lq = Quat::lookRotation(dir, std::fabs(dir.y) > 0.99f ? Vec3::forward() : Vec3::up());
+            Mat4 lightView = Mat4::scale({1.f, 1.f, -1.f}) * Mat4::rigidInverse(centre - dir * 80.f, lq);
+            lightViewProj = Mat4::ortho(-radius, radius, -radius, radius, 1.f, 200.f) * lightView;
+            GLint target = 0;
+            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+            glBindFramebuffer(GL_FRAMEBUFFER, I.shadowFbo);
+            glViewport(0, 0, Impl::kShadowSize, Impl::kShadowSize);
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            glEnable(GL_CULL_FACE);
+            glFrontFace(GL_CW);
+            // Back faces into the map and a slope bias: no acne on the lit sides.
+            glCullFace(GL_FRONT);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 3.f);
+            glUseProgram(I.shadow.id);
+            glUniformMatrix4fv(I.shadow.u("uLightViewProj"), 1, GL_FALSE, lightViewProj.m.data());
+            for (auto& [key, list] : batches) {
+                if (key.transparent || key.unlit) continue;
+                GpuMesh& g = I.meshes[key.mesh];
+                glBindVertexArray(g.vao);
+                glBindBuffer(GL_ARRAY_BUFFER, g.instances);
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)), list.data(),
+                             GL_STREAM_DRAW);
+                glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                        static_cast<GLsizei>(list.size()));
+                stats_.drawCalls++;
+            }
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+            glViewport(0, 0, width, height);
+        }
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        // Our world is left-handed; its mirror image in GL turns outward faces clockwise.
+        glFrontFace(GL_CW);
+        glUseProgram(I.scene.id);
+        glUniformMatrix4fv(I.scene.u("uViewProj"), 1, GL_FALSE, viewProj.m.data());
+        glUniform3f(I.scene.u("uLightDir"), dir.x, dir.y, dir.z);
+        glUniform3f(I.scene.u("uLightColor"), lc.r * li, lc.g * li, lc.b * li);
+        glUniform3f(I.scene.u("uAmbient"), amb.r, amb.g, amb.b);
+        glUniform3f(I.scene.u("uCameraPos"), camPos.x, camPos.y, camPos.z);
+        glUniform3f(I.scene.u("uFogColor"), fog.r, fog.g, fog.b);
+        glUniform3f(I.scene.u("uFog"), fogStart, fogEnd, fogDensity);
+        glUniform1i(I.scene.u("uTexture"), 0);
+        glUniform1i(I.scene.u("uShadowMap"), 1);
+        glUniform1i(I.scene.u("uShadows"), shadows ? 1 : 0);
+        glUniformMatrix4fv(I.scene.u("uLightViewProj"), 1, GL_FALSE, lightViewProj.m.data());
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, I.shadowMap);
+        glActiveTexture(GL_TEXTURE0);
+
         bool blending = false;
         for (auto& [key, list] : batches) {
             if (key.transparent && !blending) {

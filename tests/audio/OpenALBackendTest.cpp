@@ -73,15 +73,31 @@ float pitch(const std::vector<float>& x, int rate) {
     return last > first ? static_cast<float>(crossings) / 2.f / (static_cast<float>(last - first) / static_cast<float>(rate)) : 0.f;
 }
 
+// OpenAL Soft reads its configuration once per process, so every test here shares one
+// configuration that sends the device's output to one file.
+const std::string& waveFile() {
+    static lw::test::TempDir dir;
+    static const std::string wav = [] {
+        std::string conf = dir.file("alsoft.conf");
+        lw::test::writeFile(conf, "[general]\ndrivers=wave\n[wave]\nfile=" + dir.file("out.wav") + "\n");
+        setenv("ALSOFT_CONF", conf.c_str(), 1);
+        return dir.file("out.wav");
+    }();
+    return wav;
+}
+
+std::shared_ptr<lw::AudioClip> tone(float hz, float seconds) {
+    std::vector<float> s(static_cast<size_t>(22050.f * seconds));
+    for (size_t i = 0; i < s.size(); ++i) s[i] = 0.5f * std::sin(2.f * 3.14159265f * hz * static_cast<float>(i) / 22050.f);
+    return std::make_shared<lw::AudioClip>("Tone", 22050, std::move(s));
+}
+
 }  // namespace
 
 // The real device path, heard through the library's wave-file driver: a positioned source to
 // the listener's right comes out of the right channel, at the clip's pitch.
 TEST(OpenALBackend, APositionedSourceIsRenderedToTheRightChannel) {
-    lw::test::TempDir dir;
-    std::string wav = dir.file("out.wav");
-    lw::test::writeFile(dir.file("alsoft.conf"), "[general]\ndrivers=wave\n[wave]\nfile=" + wav + "\n");
-    setenv("ALSOFT_CONF", dir.file("alsoft.conf").c_str(), 1);
+    const std::string& wav = waveFile();
     {
         std::string why;
         auto backend = lw::OpenALAudioBackend::open(why);
@@ -89,9 +105,7 @@ TEST(OpenALBackend, APositionedSourceIsRenderedToTheRightChannel) {
         lw::test::TestWorld w;
         auto* audio = &w->addService(std::make_unique<lw::AudioService>(w.world(), std::move(backend)));
         EXPECT_EQ(audio->recorder(), nullptr);
-        std::vector<float> tone(11025);
-        for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(2.f * 3.14159265f * 440.f * static_cast<float>(i) / 22050.f);
-        w->content().addAsset<lw::AudioClip>("Tone", std::make_shared<lw::AudioClip>("Tone", 22050, tone));
+        w->content().addAsset<lw::AudioClip>("Tone", tone(440.f, 0.5f));
         w.addScene("Test", json::parse(R"([{"name": "Eye", "tag": "MainCamera"},
             {"name": "Right", "position": [3, 0, 0], "components": [
                 {"type": "AudioSource", "clip": "Tone", "spatialBlend": 1, "minDistance": 3}]}])"));
@@ -105,7 +119,6 @@ TEST(OpenALBackend, APositionedSourceIsRenderedToTheRightChannel) {
         w.step();
         EXPECT_FALSE(src->isPlaying()) << "the device reports the half-second clip as done";
     }
-    unsetenv("ALSOFT_CONF");
     WaveFile out = readWave(wav);
     ASSERT_EQ(out.channels, 2);
     ASSERT_GT(out.frames.size(), 0u);
@@ -113,4 +126,28 @@ TEST(OpenALBackend, APositionedSourceIsRenderedToTheRightChannel) {
     EXPECT_GT(rms(right), 0.1f);
     EXPECT_LT(rms(left), rms(right) * 0.1f);
     EXPECT_NEAR(pitch(right, out.rate), 440.f, 5.f);
+}
+
+TEST(OpenALBackend, AFullMixerGivesWayToNewVoicesButKeepsLoops) {
+    waveFile();
+    std::string why;
+    auto b = lw::OpenALAudioBackend::open(why);
+    ASSERT_NE(b, nullptr) << why;
+    auto clip = tone(220.f, 3.f);
+    lw::VoiceRequest loop;
+    loop.clip = clip.get();
+    loop.loop = true;
+    lw::AudioBackend::VoiceId looping = b->start(loop);
+    lw::VoiceRequest once;
+    once.clip = clip.get();
+    std::vector<lw::AudioBackend::VoiceId> ids;
+    for (size_t i = 0; i < lw::OpenALAudioBackend::kMaxVoices + 6; ++i) ids.push_back(b->start(once));
+    for (auto id : ids) EXPECT_NE(id, 0u);
+    EXPECT_EQ(b->voiceCount(), lw::OpenALAudioBackend::kMaxVoices);
+    EXPECT_TRUE(b->playing(looping)) << "a looping voice is never the one that gives way";
+    EXPECT_FALSE(b->playing(ids.front())) << "the oldest one-shot did";
+    EXPECT_TRUE(b->playing(ids.back()));
+    b->stop(looping);
+    EXPECT_FALSE(b->playing(looping));
+    EXPECT_EQ(b->voiceCount(), lw::OpenALAudioBackend::kMaxVoices - 1);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "tests/support/RunProgram.h"
 #include "tests/support/TestWorld.h"
@@ -29,9 +30,20 @@ lw::test::ProgramResult runWindowed(const TempDir& dir, const std::string& scrip
     lw::test::writeFile(dir.file("script.txt"), script);
     std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
     setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
+    // The child sees only the sound settings asked for here, whatever this process set.
+    const char* keys[] = {"ALSOFT_CONF", "ALSOFT_DRIVERS"};
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    for (const char* k : keys) {
+        const char* v = std::getenv(k);
+        saved.push_back({k, v ? std::optional<std::string>(v) : std::nullopt});
+        unsetenv(k);
+    }
     for (auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
     auto r = lw::test::runLastwave({"--content", dir.file("content"), "--input", dir.file("script.txt"), "--log", "-"});
-    for (auto& [k, v] : env) unsetenv(k.c_str());
+    for (auto& [k, v] : saved) {
+        if (v) setenv(k.c_str(), v->c_str(), 1);
+        else unsetenv(k.c_str());
+    }
     setenv("ASAN_OPTIONS", asan.c_str(), 1);
     return r;
 }

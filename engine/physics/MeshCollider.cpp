@@ -1,12 +1,25 @@
 #include "engine/physics/MeshCollider.h"
 
+#include <string>
+
 #include "engine/core/TypeBuilder.h"
 #include "engine/physics/ShapeGeometry.h"
 
 namespace lw {
 
+namespace {
+// Content may name primitives the way models do ("plane", "box").
+std::string canonicalPrimitive(const std::string& p) {
+    if (p == "plane") return "Plane";
+    if (p == "quad") return "Quad";
+    if (p == "cube" || p == "box" || p == "Box") return "Cube";
+    return p;
+}
+}  // namespace
+
 void MeshCollider::localTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const {
     int base = static_cast<int>(verts.size());
+    const std::string primitive = canonicalPrimitive(this->primitive);
     if (primitive == "Plane") {
         for (Vec3 v : {Vec3{-5, 0, -5}, Vec3{5, 0, -5}, Vec3{5, 0, 5}, Vec3{-5, 0, 5}}) verts.push_back(v + center);
         for (int i : {0, 2, 1, 0, 3, 2}) indices.push_back(base + i);
@@ -33,7 +46,7 @@ void MeshCollider::localTriangles(std::vector<Vec3>& verts, std::vector<int>& in
 LW_REGISTER_AS(lw::MeshCollider, MeshCollider) {
     lw::Collider::reflectCommon<lw::MeshCollider>(t);
     t.field("primitive", &lw::MeshCollider::primitive, [](const nlohmann::json& j, lw::CompileContext& ctx) {
-        auto p = j.get<std::string>();
+        auto p = lw::canonicalPrimitive(j.get<std::string>());
         if (!p.empty() && p != "Plane" && p != "Quad" && p != "Cube")
             ctx.fail("unknown primitive " + j.dump() + " (one of: Plane, Quad, Cube)");
     });

@@ -13,7 +13,8 @@ class MeshCollider : public Collider {
 public:
     Shape shape() const override { return Shape::Mesh; }
     // "Plane" (10 x 10 on the x-z plane, facing up), "Quad" (1 x 1 on x-y, facing -z),
-    // "Cube" (1 x 1 x 1), or empty to use `vertices` and `triangles`.
+    // "Cube" (1 x 1 x 1; also "box"), in either case ("plane"), or empty to use `vertices`
+    // and `triangles`.
     std::string primitive;
     std::vector<Vec3> vertices;
     std::vector<int> triangles;  // three vertex indices per triangle

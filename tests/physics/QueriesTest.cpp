@@ -140,6 +140,11 @@ TEST_F(Queries, MeshCollidersAreSolidLevelGeometry) {
     tri->triangles = {0, 1, 2, 0, 1, 9};  // the second triangle is broken
     tri->refresh();
     EXPECT_TRUE(physics->raycast({20.5f, 1, 0.5f}, {0, -1, 0}));
+    auto* crate = make("Crate", {-20, 0, 0})->addComponent<MeshCollider>();
+    crate->primitive = "box";
+    crate->refresh();
+    EXPECT_TRUE(physics->raycast({-20, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
     EXPECT_TRUE(w.log().contains("MeshCollider on 'Ramp': triangle index 9 is out of range (3 vertices); those triangles are left out"));
 }
 

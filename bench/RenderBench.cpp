@@ -49,7 +49,7 @@ void BM_Frame80Zombies(benchmark::State& state) {
     json objects = json::array({
         {{"name", "Cam"}, {"tag", "MainCamera"}, {"position", {0, 2.5, -6}}, {"rotation", {12, 0, 0}},
          {"components", json::array({{{"type", "Camera"}}})}},
-        {{"name", "Sun"}, {"rotation", {50, -30, 0}}, {"components", json::array({{{"type", "Light"}}})}},
+        {{"name", "Sun"}, {"rotation", {50, -30, 0}}, {"components", json::array({{{"type", "Light"}, {"shadows", state.range(0) != 0}}})}},
         {{"name", "Floor"}, {"scale", {60, 1, 60}},
          {"components", json::array({{{"type", "MeshRenderer"}, {"mesh", "plane"}, {"texture", "checker"}}})}}});
     for (int i = 0; i < 80; ++i) objects.push_back(zombie(i));
@@ -65,6 +65,7 @@ void BM_Frame80Zombies(benchmark::State& state) {
         state.counters["instances"] = r->stats().instances;
     }
 }
-BENCHMARK(BM_Frame80Zombies)->Unit(benchmark::kMillisecond);
+// Argument: sun shadows off (0) or on (1).
+BENCHMARK(BM_Frame80Zombies)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

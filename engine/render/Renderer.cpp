@@ -101,14 +101,8 @@ void main() {
         if (uShadows == 1 && diff > 0.0) {
             vec3 s = vShadow.xyz / vShadow.w * 0.5 + 0.5;
             if (s.x > 0.0 && s.x < 1.0 && s.y > 0.0 && s.y < 1.0 && s.z < 1.0) {
-                // Four filtered taps: soft edges without a blur pass.
-                vec2 t = 1.0 / vec2(textureSize(uShadowMap, 0));
-                float lit = 0.0;
-                lit += texture(uShadowMap, vec3(s.xy + vec2(-0.5, -0.5) * t, s.z - 0.0015));
-                lit += texture(uShadowMap, vec3(s.xy + vec2(0.5, -0.5) * t, s.z - 0.0015));
-                lit += texture(uShadowMap, vec3(s.xy + vec2(-0.5, 0.5) * t, s.z - 0.0015));
-                lit += texture(uShadowMap, vec3(s.xy + vec2(0.5, 0.5) * t, s.z - 0.0015));
-                diff *= 0.25 * lit;
+                // One tap: the map's linear compare filter already blends four texels.
+                diff *= texture(uShadowMap, vec3(s.xy, s.z - 0.0015));
             }
         }
         // Sky above, ground bounce below: shaded sides are not flat.

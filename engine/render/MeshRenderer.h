@@ -5,6 +5,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/render/PrimitiveMesh.h"
+#include "engine/render/TextureName.h"
 
 namespace lw {
 
@@ -16,7 +17,7 @@ class MeshRenderer : public Component {
 public:
     PrimitiveMesh mesh = PrimitiveMesh::Box;
     Color color = Color::white();
-    std::string texture;  // empty: flat colour; else a code-drawn texture ("checker", ...)
+    TextureName texture;  // empty: flat colour; else a code-drawn texture ("checker", ...)
     // Outside the lighting and the fog (muzzle flashes, glowing markers).
     bool unlit = false;
 };

@@ -637,7 +637,7 @@ void Renderer::drawFrame(int width, int height, float uiScale) {
             inst.color[1] = mr->color.g;
             inst.color[2] = mr->color.b;
             inst.color[3] = mr->color.a;
-            std::string tex = TextureArt::exists(mr->texture) ? mr->texture : std::string();
+            std::string tex = TextureArt::exists(mr->texture.name) ? mr->texture.name : std::string();
             batches[{static_cast<int>(mr->mesh), tex, mr->unlit, mr->color.a < 0.999f}].push_back(inst);
         }
         // The sun's depth picture of the meshes around the view, for shadows.

@@ -115,17 +115,29 @@ TEST(MeshData, PrimitivesAreClosedOutwardAndTheDocumentedSize) {
     }
 }
 
-TEST(MeshRenderer, AnUnknownMeshNameIsAContentErrorNamingTheObject) {
-    lw::test::TestWorld w;
-    w.addScene("S", json::array({{{"name", "Crate"}, {"components", json::array({{{"type", "MeshRenderer"}, {"mesh", "cube"}}})}}}));
-    try {
-        w.compile();
-        FAIL() << "compiled";
-    } catch (const lw::ContentError& e) {
-        std::string what = e.what();
-        EXPECT_NE(what.find("Crate"), std::string::npos) << what;
-        EXPECT_NE(what.find("mesh"), std::string::npos) << what;
-        EXPECT_NE(what.find("box"), std::string::npos) << what;  // the names it knows
+TEST(MeshRenderer, UnknownMeshAndTextureNamesAreContentErrorsNamingTheObject) {
+    struct Case {
+        json component;
+        const char* field;
+        const char* known;  // one of the names the message lists
+    };
+    const Case cases[] = {
+        {{{"type", "MeshRenderer"}, {"mesh", "cube"}}, "mesh", "box"},
+        {{{"type", "MeshRenderer"}, {"texture", "chequer"}}, "texture", "checker"},
+        {{{"type", "MeshRenderer"}, {"texture", 3}}, "texture", "texture name"},
+    };
+    for (const Case& c : cases) {
+        lw::test::TestWorld w;
+        w.addScene("S", json::array({{{"name", "Crate"}, {"components", json::array({c.component})}}}));
+        try {
+            w.compile();
+            ADD_FAILURE() << "compiled " << c.component.dump();
+        } catch (const lw::ContentError& e) {
+            std::string what = e.what();
+            EXPECT_NE(what.find("Crate"), std::string::npos) << what;
+            EXPECT_NE(what.find(c.field), std::string::npos) << what;
+            EXPECT_NE(what.find(c.known), std::string::npos) << what;
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace {
 
@@ -64,7 +65,8 @@ static void BM_NavMeshBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_NavMeshBuild)->Unit(benchmark::kMillisecond);
 
-// One fixed physics step with 80 kinematic capsule zombies walking about among 40 static boxes.
+// One fixed physics step with 80 kinematic capsule zombies, each with a hand trigger,
+// walking about among 40 static boxes.
 static void BM_PhysicsStep80Zombies(benchmark::State& state) {
     auto w = makeWorld(arena(24));
     std::vector<lw::SceneObject*> zombies;
@@ -77,6 +79,11 @@ static void BM_PhysicsStep80Zombies(benchmark::State& state) {
         cap->height = 1.8f;
         cap->center = {0, 0.9f, 0};
         cap->refresh();
+        lw::SceneObject* hand = w->createObject("Hand", z);
+        hand->transform().setLocalPosition({0.38f, 1.3f, 0.68f});
+        auto* trigger = hand->addComponent<lw::SphereCollider>();
+        trigger->isTrigger = true;
+        trigger->radius = 0.28f;
         zombies.push_back(z);
     }
     float t = 0.f;

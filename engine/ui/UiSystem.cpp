@@ -131,7 +131,10 @@ bool UiSystem::isPointerOverUI(int fingerId) const {
     return false;
 }
 
-bool UiSystem::isPointerOverUI() const { return isOverUI(world_.input().mousePosition()); }
+bool UiSystem::isPointerOverUI() const {
+    const Input& in = world_.input();
+    return isOverUI(in.cursorLocked() ? Screen::size(world_) * 0.5f : in.mousePosition());
+}
 
 std::vector<UiSystem::Pressed>::iterator UiSystem::find(int id) {
     return std::find_if(pressed_.begin(), pressed_.end(), [id](const Pressed& p) { return p.pointerId == id; });
@@ -205,7 +208,9 @@ void UiSystem::routePointers() {
     }
     if (in.mouseAsTouch()) return;  // the mouse is finger 0 already
     const int m = PointerEvent::kMousePointer;
-    Vec2 pos = in.mousePosition();
+    // A locked cursor is the crosshair at the centre, wherever the pointer was left: firing
+    // must not press a button that happens to lie under the old position.
+    Vec2 pos = in.cursorLocked() ? Screen::size(world_) * 0.5f : in.mousePosition();
     if (in.getMouseButtonDown(0)) pointerDown(m, pos);
     if (in.getMouseButton(0)) pointerMove(m, pos);
     if (in.getMouseButtonUp(0)) pointerUp(m, pos);

@@ -214,17 +214,28 @@ TEST(Buttons, APressAndReleaseOnTheButtonClicksAndADisabledOneIgnoresIt) {
     s.w->input().feedMouseButton(0, false);
     s.w.step();
     EXPECT_EQ(s.clicks, 2);
+    // With the cursor locked for mouse look the mouse is at the centre: a click where the
+    // pointer was left presses nothing there.
+    s.w->input().setCursorLocked(true);
+    s.w->input().feedMousePosition({960, 840});  // over the probe area
+    s.w->input().feedMouseButton(0, true);
+    s.w.step();
+    s.w->input().feedMouseButton(0, false);
+    s.w.step();
+    EXPECT_TRUE(s.probe()->events.empty());
+    EXPECT_EQ(s.clicks, 3);  // the button under the centre took it
+    s.w->input().setCursorLocked(false);
     // Not interactable: the press is ignored, by fingers and by scripted clicks alike.
     s.button()->interactable = false;
     s.touch(1, lw::TouchPhase::Began, {960, 540});
     EXPECT_FALSE(s.button()->pressed());
     s.touch(1, lw::TouchPhase::Ended, {960, 540});
     EXPECT_EQ(s.ui->clickAt({960, 540}), nullptr);
-    EXPECT_EQ(s.clicks, 2);
+    EXPECT_EQ(s.clicks, 3);
     EXPECT_EQ(s.button()->stateTint(), s.button()->disabledColor);
     s.button()->interactable = true;
     EXPECT_EQ(s.ui->clickAt({960, 540}), s.button());
-    EXPECT_EQ(s.clicks, 3);
+    EXPECT_EQ(s.clicks, 4);
 }
 
 TEST(PointerEvents, DownDragUpGoToTheElementThePointerWentDownOn) {

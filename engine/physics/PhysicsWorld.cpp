@@ -49,9 +49,16 @@ struct PhysicsWorld::Impl {
             auto* a = entryOf(static_cast<btCollisionObject*>(p0->m_clientObject));
             auto* b = entryOf(static_cast<btCollisionObject*>(p1->m_clientObject));
             if (!a || !b) return true;
-            // Contacts need something that moves on one side: two colliders without a body
-            // (level geometry, a trigger volume in it) never meet.
-            if (a->kind == PhysicsEntry::Kind::Static && b->kind == PhysicsEntry::Kind::Static) return false;
+            // A trigger contact needs something that moves on one side: two colliders
+            // without a body (level geometry, a trigger volume in it) never meet. A solid
+            // contact needs a simulated body on one side; kinematic bodies and
+            // controllers only stop simulated ones (controllers sweep for themselves).
+            auto simulated = [](const PhysicsEntry& e) { return e.kind == PhysicsEntry::Kind::Body && !e.kinematicBody; };
+            if (a->trigger || b->trigger) {
+                if (a->kind == PhysicsEntry::Kind::Static && b->kind == PhysicsEntry::Kind::Static) return false;
+            } else if (!simulated(*a) && !simulated(*b)) {
+                return false;
+            }
             if (a->body && a->body == b->body) return false;
             return owner->layersCollide(layerOf(*a), layerOf(*b));
         }

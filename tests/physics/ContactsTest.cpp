@@ -170,3 +170,21 @@ TEST_F(Contacts, FastSmallBodiesDoNotPassThroughThinWalls) {
     ASSERT_EQ(probe->collisions.size(), 1u);
     EXPECT_NEAR(probe->collisions[0].contacts[0].normal.z, -1.f, 1e-3f);
 }
+
+TEST_F(Contacts, SolidContactsNeedASimulatedBody) {
+    std::vector<std::string> journal;
+    floor()->object().addComponent<ContactProbe>()->journal = &journal;
+    // A kinematic zombie standing on the floor: no contact with the level.
+    SceneObject* zombie = make("Zombie", {0, 1, 0});
+    zombie->addComponent<Rigidbody>()->isKinematic = true;
+    zombie->addComponent<BoxCollider>();
+    zombie->addComponent<ContactProbe>()->journal = &journal;
+    w.step(5);
+    EXPECT_TRUE(journal.empty());
+    // A dynamic crate dropped on the zombie: both hear of it.
+    SceneObject* crate = make("Crate", {0, 2.2f, 0});
+    crate->addComponent<Rigidbody>();
+    crate->addComponent<BoxCollider>();
+    w.stepSeconds(0.5);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Zombie collide Crate"}));
+}

@@ -8,6 +8,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "tests/support/TestWorld.h"
 
 using json = nlohmann::json;
@@ -253,4 +254,33 @@ TEST_F(Navigation, AnObjectMovedByCodeTakesItsAgentAlong) {
     EXPECT_LT(Vec3::distance(agent->nextPosition(), {-10, 0, -10}), 0.2f);
     w.stepSeconds(8.0);
     EXPECT_LT(Vec3::distance(zombiePos(), {10, 0, -5}), 0.7f);
+}
+
+TEST(NavigationScenes, EachSceneGetsItsOwnMeshAndKeptAgentsMoveOver) {
+    TestWorld w;
+    w.installServices();
+    w.addScene("Small", json::array({boxNode("Floor", {0, -0.5f, 0}, {10, 1, 10}),
+                                     {{"name", "Dog"}, {"components", json::array({{{"type", "NavAgent"}}})}}}));
+    w.addScene("Big", json::array({boxNode("Floor", {40, -0.5f, 0}, {20, 1, 20})}));
+    w.compile();
+    ASSERT_TRUE(w->loadFirstScene(0));
+    auto* nav = w->service<NavMesh>();
+    auto* physics = w->service<PhysicsWorld>();
+    SceneObject* dog = w->findActive("Dog");
+    w->keepAcrossLoads(dog);
+    Vec3 out;
+    EXPECT_TRUE(nav->samplePosition({0, 0, 0}, 1.f, out));
+    EXPECT_TRUE(physics->raycast({0, 5, 0}, {0, -1, 0}));
+
+    ASSERT_TRUE(w->scenes().load("Big"));
+    w.step(2);
+    EXPECT_FALSE(nav->samplePosition({0, 0, 0}, 1.f, out));
+    EXPECT_FALSE(physics->raycast({0, 5, 0}, {0, -1, 0}));
+    EXPECT_TRUE(nav->samplePosition({40, 0, 0}, 1.f, out));
+    auto* agent = dog->getComponent<NavAgent>();
+    EXPECT_FALSE(agent->isOnNavMesh());  // it stands where the old floor was
+    ASSERT_TRUE(agent->warp({40, 0, 0}));
+    EXPECT_TRUE(agent->setDestination({45, 0, 5}));
+    w.stepSeconds(3.0);
+    EXPECT_LT(Vec3::distance(dog->transform().position(), {45, 0, 5}), 0.3f);
 }

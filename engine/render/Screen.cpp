@@ -4,6 +4,7 @@
 
 #include "engine/core/ServiceRegistry.h"
 #include "engine/core/World.h"
+#include "engine/render/Window.h"
 
 namespace lw {
 
@@ -23,4 +24,9 @@ Vec2 Screen::size(World& world) {
 
 }  // namespace lw
 
-LW_REGISTER_SERVICE(Screen, 10, [](lw::World& w) { w.addService(std::make_unique<lw::Screen>()); });
+// The window opens before the services are installed: start at its size, so layout done while
+// the first scene loads already fits it.
+LW_REGISTER_SERVICE(Screen, 10, [](lw::World& w) {
+    auto& s = w.addService(std::make_unique<lw::Screen>());
+    if (const lw::Window* win = w.service<lw::Window>()) s.setSize(win->drawableWidth(), win->drawableHeight());
+});

@@ -212,10 +212,18 @@ std::vector<uint8_t> Sprites::draw(const std::string& name, int width, int heigh
     width = std::max(width, 1);
     height = std::max(height, 1);
     std::vector<uint8_t> px(static_cast<size_t>(width) * static_cast<size_t>(height) * 4u);
+    // The shape is looked up once: full-screen sprites are millions of pixels.
+    auto it = shapes().find(name);
+    const Shape* shape = it == shapes().end() ? nullptr : &it->second;
+    Vec2 half{static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f};
+    bool soft = false;
+    softCoverage(name, {}, half, soft);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            float a = coverage(name, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f,
-                               static_cast<float>(width), static_cast<float>(height));
+            Vec2 p{static_cast<float>(x) + 0.5f - half.x, static_cast<float>(y) + 0.5f - half.y};
+            float a;
+            if (soft) a = softCoverage(name, p, half, soft);
+            else a = std::clamp(0.5f - (shape ? (*shape)(p, half) : box(p, half)), 0.f, 1.f);
             size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4u;
             px[i] = px[i + 1] = px[i + 2] = 255;
             px[i + 3] = static_cast<uint8_t>(std::lround(a * 255.f));

@@ -56,7 +56,7 @@ private:
     Vec3 lastWritten_{};
     Vec3 simPosition_{};
     Vec3 velocity_{};
-    std::array<float, 5> lastParams_{};
+    std::array<float, 4> lastParams_{};  // what the crowd was told: speed, acceleration, size
 };
 
 }  // namespace lw

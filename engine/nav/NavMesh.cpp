@@ -267,12 +267,22 @@ void NavMesh::onSceneLoaded() {
 
 namespace {
 
-dtCrowdAgentParams paramsOf(const NavAgent& a) {
+// The speed an agent may have now: its own, or less when it must brake to stop within
+// its stopping distance (the crowd only slows down on the last couple of radii).
+float allowedSpeed(const NavAgent& a, bool braking, float remaining) {
+    if (a.isStopped) return 0.f;
+    float v = std::max(a.speed, 0.f);
+    if (!braking) return v;
+    float room = std::max(0.f, remaining - std::max(a.stoppingDistance, 0.f));
+    return std::min(v, std::max(std::sqrt(2.f * std::max(a.acceleration, 0.f) * room), 0.1f));
+}
+
+dtCrowdAgentParams paramsOf(const NavAgent& a, float maxSpeed) {
     dtCrowdAgentParams p{};
     p.radius = std::max(a.radius, 0.01f);
     p.height = std::max(a.height, 0.01f);
     p.maxAcceleration = std::max(a.acceleration, 0.f);
-    p.maxSpeed = a.isStopped ? 0.f : std::max(a.speed, 0.f);
+    p.maxSpeed = maxSpeed;
     p.collisionQueryRange = p.radius * 12.f;
     p.pathOptimizationRange = p.radius * 30.f;
     p.separationWeight = 2.f;
@@ -304,7 +314,7 @@ void NavMesh::placeAgent(NavAgent& a) {
     if (a.agentIndex_ >= 0) impl_->crowd->removeAgent(a.agentIndex_);
     a.agentIndex_ = -1;
     Vec3 pos = a.transform().position();
-    dtCrowdAgentParams p = paramsOf(a);
+    dtCrowdAgentParams p = paramsOf(a, allowedSpeed(a, false, 0.f));
     p.userData = &a;
     int idx = impl_->crowd->addAgent(&pos.x, &p);
     if (idx < 0) {
@@ -316,7 +326,7 @@ void NavMesh::placeAgent(NavAgent& a) {
     const dtCrowdAgent* ag = impl_->crowd->getAgent(idx);
     a.simPosition_ = ag->state == DT_CROWDAGENT_STATE_WALKING ? vec(ag->npos) : pos;
     a.lastWritten_ = pos;
-    a.lastParams_ = {a.speed, a.acceleration, a.radius, a.height, a.isStopped ? 1.f : 0.f};
+    a.lastParams_ = {p.maxSpeed, a.acceleration, a.radius, a.height};
 }
 
 bool NavMesh::agentOnMesh(const NavAgent& a) const {
@@ -424,9 +434,10 @@ void NavMesh::onPhase(FramePhase phase) {
             }
             a->lastWritten_ = pos;
         }
-        std::array<float, 5> now{a->speed, a->acceleration, a->radius, a->height, a->isStopped ? 1.f : 0.f};
+        float speedNow = allowedSpeed(*a, a->hasPath_ && !a->arrived_, a->remaining_);
+        std::array<float, 4> now{speedNow, a->acceleration, a->radius, a->height};
         if (now != a->lastParams_) {
-            dtCrowdAgentParams p = paramsOf(*a);
+            dtCrowdAgentParams p = paramsOf(*a, speedNow);
             p.userData = a;
             crowd.updateAgentParameters(a->agentIndex_, &p);
             a->lastParams_ = now;

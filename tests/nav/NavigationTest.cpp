@@ -284,3 +284,15 @@ TEST(NavigationScenes, EachSceneGetsItsOwnMeshAndKeptAgentsMoveOver) {
     w.stepSeconds(3.0);
     EXPECT_LT(Vec3::distance(dog->transform().position(), {45, 0, 5}), 0.3f);
 }
+
+TEST_F(Navigation, FastAgentsBrakeToStopAtTheirStoppingDistance) {
+    load(level(R"({"speed": 6, "acceleration": 8, "stoppingDistance": 2})"));
+    ASSERT_TRUE(agent->setDestination({12, 0, -5}));
+    w.stepSeconds(5.0);
+    // Running at 6 and stopping at 8 per second squared takes 2.25 units: without braking
+    // ahead the zombie would end up on the target instead of 2 units short of it.
+    float d = Vec3::distance(zombiePos(), {12, 0, -5});
+    EXPECT_GT(d, 1.6f);
+    EXPECT_LT(d, 2.1f);
+    EXPECT_LT(agent->velocity().length(), 0.1f);
+}

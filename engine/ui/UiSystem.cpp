@@ -141,7 +141,7 @@ std::vector<UiSystem::Pressed>::iterator UiSystem::find(int id) {
 }
 
 void UiSystem::pointerDown(int id, Vec2 pos) {
-    if (auto it = find(id); it != pressed_.end()) pointerUp(id, it->last);  // a lost release
+    if (find(id) != pressed_.end()) pointerCancel(id);  // its release was lost: no click for it
     SceneObject* target = eventTarget(hitTest(pos));
     if (!target) return;
     pressed_.push_back({id, Ref<SceneObject>(target), pos, pos});
@@ -176,6 +176,20 @@ Button* UiSystem::pointerUp(int id, Vec2 pos) {
     return nullptr;
 }
 
+void UiSystem::pointerCancel(int id) {
+    // Taken away (focus lost, a release never seen): the element hears the release, but
+    // nothing clicks.
+    auto it = find(id);
+    if (it == pressed_.end()) return;
+    Pressed p = *it;
+    pressed_.erase(it);
+    SceneObject* target = p.target.get();
+    if (!target) return;
+    if (Button* b = target->getComponent<Button>()) b->setPressed(false);
+    PointerEvent e{id, p.last, {}, p.pressPosition, target};
+    deliver(target, [&](PointerHandler& h) { h.onPointerUp(e); });
+}
+
 Button* UiSystem::clickAt(Vec2 screen) {
     pointerDown(kScriptedPointer, screen);
     return pointerUp(kScriptedPointer, screen);
@@ -191,19 +205,7 @@ void UiSystem::routePointers() {
             case TouchPhase::Moved: pointerMove(t.fingerId, t.position); break;
             case TouchPhase::Stationary: break;
             case TouchPhase::Ended: pointerUp(t.fingerId, t.position); break;
-            case TouchPhase::Canceled: {
-                // Taken away (focus lost): the element hears the release but nothing clicks.
-                if (auto it = find(t.fingerId); it != pressed_.end()) {
-                    Pressed p = *it;
-                    pressed_.erase(it);
-                    if (SceneObject* target = p.target.get()) {
-                        if (Button* b = target->getComponent<Button>()) b->setPressed(false);
-                        PointerEvent e{t.fingerId, t.position, {}, p.pressPosition, target};
-                        deliver(target, [&](PointerHandler& h) { h.onPointerUp(e); });
-                    }
-                }
-                break;
-            }
+            case TouchPhase::Canceled: pointerCancel(t.fingerId); break;
         }
     }
     if (in.mouseAsTouch()) return;  // the mouse is finger 0 already

@@ -72,6 +72,7 @@ private:
     void pointerDown(int id, Vec2 pos);
     void pointerMove(int id, Vec2 pos);
     Button* pointerUp(int id, Vec2 pos);
+    void pointerCancel(int id);
     std::vector<Pressed>::iterator find(int id);
 
     World& world_;

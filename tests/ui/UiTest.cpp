@@ -259,6 +259,16 @@ TEST(PointerEvents, DownDragUpGoToTheElementThePointerWentDownOn) {
     s.touch(5, lw::TouchPhase::Ended, {970, 840});
     EXPECT_EQ(s.probe()->events, (std::vector<std::string>{"down", "drag", "up"}));
     EXPECT_EQ(s.clicks, 1);
+    // Losing focus takes the fingers away: the elements hear the release, nothing clicks.
+    s.probe()->events.clear();
+    s.w->input().feedTouch(7, lw::TouchPhase::Began, {960, 540});
+    s.w->input().feedTouch(8, lw::TouchPhase::Began, {960, 840});
+    s.w.step();
+    s.w->setFocus(false);
+    s.w.step();
+    EXPECT_EQ(s.probe()->events, (std::vector<std::string>{"down", "up"}));
+    EXPECT_EQ(s.clicks, 1);
+    EXPECT_FALSE(s.button()->pressed());
 }
 
 TEST(ScriptedClicks, PressTheButtonCentreThroughTheHitTest) {

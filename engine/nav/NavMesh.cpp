@@ -15,6 +15,7 @@
 #include "engine/core/ServiceRegistry.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -82,11 +83,12 @@ int NavMesh::polygonCount() const { return impl_->polygons; }
 namespace {
 
 // Level geometry for the mesh: enabled solid colliders with no body, leaving out
-// characters (controllers, and anything that walks the mesh itself).
+// characters and what they carry (controllers, agents, and the objects under them).
 bool isLevelGeometry(const Collider& c) {
     if (c.isTrigger || !c.isActiveAndEnabled() || c.shape() == Collider::Shape::Controller) return false;
     if (c.object().destroying() || c.attachedRigidbody()) return false;
-    return c.object().getComponentInParent<NavAgent>() == nullptr;
+    return c.object().getComponentInParent<NavAgent>() == nullptr &&
+           c.object().getComponentInParent<CharacterController>() == nullptr;
 }
 
 float settingFloat(World& w, const char* key, float fallback, float lo, float hi) {

@@ -296,3 +296,22 @@ TEST_F(Navigation, FastAgentsBrakeToStopAtTheirStoppingDistance) {
     EXPECT_LT(d, 2.1f);
     EXPECT_LT(agent->velocity().length(), 0.1f);
 }
+
+TEST(NavigationGeometry, CharactersAndWhatTheyCarryAreNoObstacles) {
+    TestWorld w;
+    w.installServices();
+    w.addScene("Level", json::parse(R"([
+        {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
+        {"name": "Player", "position": [5, 0, 0], "components": [{"type": "CharacterController"}],
+         "children": [{"name": "Gun", "position": [0, 1, 0.5], "components": [{"type": "BoxCollider", "size": [0.2, 0.2, 1]}]}]},
+        {"name": "Crate", "position": [-5, 0.5, 0], "components": [{"type": "BoxCollider", "size": [2, 1, 2]}]},
+        {"name": "Trap", "position": [0, 0.5, 5], "components": [{"type": "BoxCollider", "size": [2, 1, 2], "isTrigger": true}]}
+    ])"));
+    w.compile();
+    ASSERT_TRUE(w->loadFirstScene(0));
+    auto* nav = w->service<NavMesh>();
+    Vec3 out;
+    ASSERT_TRUE(nav->samplePosition({5, 0, 0.5f}, 0.3f, out));  // under the player and the gun
+    ASSERT_TRUE(nav->samplePosition({0, 0, 5}, 0.3f, out));     // under the trigger
+    EXPECT_FALSE(nav->samplePosition({-5, 0, 0}, 0.3f, out));   // the crate is an obstacle
+}

@@ -9,7 +9,8 @@ namespace lw {
 
 // A picture: a sprite by name (none: a plain rectangle) tinted by a colour, alpha included.
 // Sprites are drawn by code (see Sprites::names()): "rounded", "circle", "ring", "padlock",
-// "arrow", ...
+// "arrow", weapon icons "ak47", "mp5", "m416", "shotgun", ammunition "bullet", "shell",
+// "magazine", ...
 class Image : public Component {
 public:
     std::string sprite;

@@ -55,6 +55,58 @@ float arrowRight(Vec2 p, float s) {
     return unite(shaft, head);
 }
 
+
+// Guns face right and are drawn in a 2:1 box: x in -1..1, y in -0.5..0.5 times k.
+float gunScale(Vec2 h) { return std::min(h.x, 2.f * h.y); }
+Vec2 at(float k, float x, float y) { return {x * k, y * k}; }
+float part(Vec2 p, float k, float cx, float cy, float hx, float hy, float r = 0.f) {
+    return roundBox(p - at(k, cx, cy), {hx * k, hy * k}, r * k);
+}
+float tilted(Vec2 p, float k, float cx, float cy, float hx, float hy, float degrees) {
+    float a = degrees * 0.0174533f, c = std::cos(a), sn = std::sin(a);
+    Vec2 q = p - at(k, cx, cy);
+    return box({c * q.x + sn * q.y, -sn * q.x + c * q.y}, {hx * k, hy * k});
+}
+float ak47(Vec2 p, Vec2 h) {
+    float k = gunScale(h);
+    float d = part(p, k, 0.05f, 0.06f, 0.5f, 0.07f, 0.02f);       // receiver
+    d = unite(d, part(p, k, 0.72f, 0.09f, 0.25f, 0.025f));         // barrel
+    d = unite(d, part(p, k, 0.42f, 0.14f, 0.2f, 0.03f));           // gas tube
+    d = unite(d, tilted(p, k, -0.67f, 0.0f, 0.22f, 0.07f, 12.f));  // stock
+    d = unite(d, tilted(p, k, 0.14f, -0.17f, 0.06f, 0.17f, -22.f)); // curved magazine
+    d = unite(d, tilted(p, k, -0.17f, -0.14f, 0.04f, 0.12f, 15.f)); // grip
+    return d;
+}
+float mp5(Vec2 p, Vec2 h) {
+    float k = gunScale(h);
+    float d = part(p, k, 0.0f, 0.08f, 0.42f, 0.08f, 0.03f);
+    d = unite(d, part(p, k, 0.52f, 0.1f, 0.14f, 0.035f));
+    d = unite(d, part(p, k, -0.62f, 0.1f, 0.2f, 0.035f));          // thin stock
+    d = unite(d, part(p, k, -0.8f, 0.02f, 0.035f, 0.1f));
+    d = unite(d, tilted(p, k, 0.18f, -0.16f, 0.045f, 0.16f, -10.f));
+    d = unite(d, tilted(p, k, -0.16f, -0.13f, 0.04f, 0.11f, 15.f));
+    return d;
+}
+float m416(Vec2 p, Vec2 h) {
+    float k = gunScale(h);
+    float d = part(p, k, 0.02f, 0.06f, 0.48f, 0.08f, 0.01f);
+    d = unite(d, part(p, k, 0.0f, 0.17f, 0.42f, 0.025f));          // rail
+    d = unite(d, part(p, k, 0.72f, 0.07f, 0.24f, 0.025f));
+    d = unite(d, part(p, k, -0.68f, 0.04f, 0.2f, 0.08f, 0.03f));   // stock
+    d = unite(d, tilted(p, k, 0.12f, -0.18f, 0.055f, 0.17f, -6.f)); // straight magazine
+    d = unite(d, tilted(p, k, -0.2f, -0.14f, 0.04f, 0.12f, 15.f));
+    return d;
+}
+float shotgun(Vec2 p, Vec2 h) {
+    float k = gunScale(h);
+    float d = part(p, k, 0.15f, 0.08f, 0.8f, 0.035f);              // barrel
+    d = unite(d, part(p, k, 0.25f, 0.0f, 0.2f, 0.05f, 0.02f));     // pump
+    d = unite(d, part(p, k, -0.32f, 0.04f, 0.22f, 0.075f, 0.02f)); // receiver
+    d = unite(d, tilted(p, k, -0.75f, -0.02f, 0.25f, 0.08f, 10.f)); // stock
+    d = unite(d, tilted(p, k, -0.38f, -0.12f, 0.04f, 0.09f, 20.f));
+    return d;
+}
+
 const std::map<std::string, Shape>& shapes() {
     static const std::map<std::string, Shape> m = {
         {"rect", [](Vec2 p, Vec2 h) { return box(p, h); }},
@@ -127,7 +179,8 @@ const std::map<std::string, Shape>& shapes() {
                  Vec2 r{std::cos(a - 0.6283185f) * 0.36f * s, std::sin(a - 0.6283185f) * 0.36f * s};
                  d = unite(d, convex(p, {tip, l, {0, 0}, r}));
              }
-             return d;
+             // The kites meet along lines from the centre: fill the middle so no seam shows.
+             return unite(d, circle(p, 0.33f * s));
          }},
         {"home", [](Vec2 p, Vec2 h) {
              float s = std::min(h.x, h.y);
@@ -150,6 +203,22 @@ const std::map<std::string, Shape>& shapes() {
              float tip = unite(circle(p - Vec2{0, 0.3f * s}, 0.28f * s), box(p - Vec2{0, 0.15f * s}, {0.28f * s, 0.15f * s}));
              float groove = box(p - Vec2{0, 0.05f * s}, {0.4f * s, 0.035f * s});
              return subtract(unite(casing, tip), groove);
+         }},
+        {"ak47", ak47},
+        {"mp5", mp5},
+        {"m416", m416},
+        {"shotgun", shotgun},
+        {"shell", [](Vec2 p, Vec2 h) {
+             float s = std::min(h.x, h.y);
+             float hull = roundBox(p - Vec2{0, 0.12f * s}, {0.28f * s, 0.6f * s}, 0.06f * s);
+             float brass = box(p - Vec2{0, -0.62f * s}, {0.3f * s, 0.16f * s});
+             return unite(hull, brass);
+         }},
+        {"magazine", [](Vec2 p, Vec2 h) {
+             float s = std::min(h.x, h.y);
+             float body = roundBox(p, {0.34f * s, 0.78f * s}, 0.06f * s);
+             float window = box(p - Vec2{0, 0.1f * s}, {0.08f * s, 0.45f * s});
+             return subtract(body, window);
          }},
         {"grenade", [](Vec2 p, Vec2 h) {
              float s = std::min(h.x, h.y);

@@ -827,17 +827,24 @@ void Renderer::drawFrame(int width, int height, float uiScale) {
             if (px < 1) continue;
             Color c = txt->color;
             c.a *= dim;
-            for (const auto& g : font.layout(txt->text, static_cast<float>(px), r, txt->alignment)) {
-                if (g.codepoint == ' ') continue;
-                const GlyphSlot* s = I.glyph(font, txt->bold, px, g.codepoint);
-                if (!s || s->w == 0) continue;
-                float x0 = g.x + static_cast<float>(s->xoff), y1 = g.y - static_cast<float>(s->yoff);
-                float x1 = x0 + static_cast<float>(s->w), y0 = y1 - static_cast<float>(s->h);
-                const float inv = 1.f / static_cast<float>(Impl::kAtlas);
-                // Atlas rows run top down; the quad's top edge takes the glyph's first row.
-                I.quad(I.atlas, true, x0, y0, x1, y1, static_cast<float>(s->x) * inv,
-                       static_cast<float>(s->y + s->h) * inv, static_cast<float>(s->x + s->w) * inv,
-                       static_cast<float>(s->y) * inv, c);
+            Color sc = txt->shadowColor;
+            sc.a *= dim * c.a;
+            float off = std::max(1.f, std::round(static_cast<float>(px) * 0.06f));
+            auto glyphs = font.layout(txt->text, static_cast<float>(px), r, txt->alignment);
+            for (int pass = txt->shadow ? 0 : 1; pass < 2; ++pass) {
+                float dx = pass == 0 ? off : 0.f, dy = pass == 0 ? -off : 0.f;
+                for (const auto& g : glyphs) {
+                    if (g.codepoint == ' ') continue;
+                    const GlyphSlot* s = I.glyph(font, txt->bold, px, g.codepoint);
+                    if (!s || s->w == 0) continue;
+                    float x0 = g.x + dx + static_cast<float>(s->xoff), y1 = g.y + dy - static_cast<float>(s->yoff);
+                    float x1 = x0 + static_cast<float>(s->w), y0 = y1 - static_cast<float>(s->h);
+                    const float inv = 1.f / static_cast<float>(Impl::kAtlas);
+                    // Atlas rows run top down; the quad's top edge takes the glyph's first row.
+                    I.quad(I.atlas, true, x0, y0, x1, y1, static_cast<float>(s->x) * inv,
+                           static_cast<float>(s->y + s->h) * inv, static_cast<float>(s->x + s->w) * inv,
+                           static_cast<float>(s->y) * inv, pass == 0 ? sc : c);
+                }
             }
         }
     }

@@ -9,4 +9,6 @@ LW_REGISTER_AS(lw::Text, Text) {
     t.field("alignment", &lw::Text::alignment);
     t.field("bold", &lw::Text::bold);
     t.field("raycastTarget", &lw::Text::raycastTarget);
+    t.field("shadow", &lw::Text::shadow);
+    t.field("shadowColor", &lw::Text::shadowColor);
 }

@@ -22,6 +22,9 @@ public:
     bool bold = false;
     // Labels let the pointer through to what is under them unless told otherwise.
     bool raycastTarget = false;
+    // A drop shadow down and to the right, for labels over a busy 3D scene.
+    bool shadow = false;
+    Color shadowColor{0.f, 0.f, 0.f, 0.6f};
 };
 
 }  // namespace lw

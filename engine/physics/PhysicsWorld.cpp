@@ -909,6 +909,43 @@ void PhysicsWorld::applyExplosion(Rigidbody& rb, float strength, Vec3 centre, fl
 
 namespace {
 
+// What stops a controller: solid colliders on layers it collides with, not its own.
+bool blocksController(const btCollisionObject* self, const btCollisionObject* o, const PhysicsWorld& pw) {
+    if (o == self) return false;
+    auto* e = entryOf(o);
+    auto* me = entryOf(self);
+    if (!e || e->trigger) return false;
+    if (me && !pw.layersCollide(layerOf(*me), layerOf(*e))) return false;
+    // Colliders of the controller's own object (and its children) do not stop it.
+    if (me && e->owner && me->owner && e->owner->isChildOf(me->owner)) return false;
+    return e->owner != (me ? me->owner : nullptr);
+}
+
+// Sums the pushes that take a controller's capsule out of what it overlaps.
+struct OverlapPush : btCollisionWorld::ContactResultCallback {
+    OverlapPush(const btCollisionObject* self, const PhysicsWorld& pw) : self(self), pw(pw) {}
+    const btCollisionObject* self;
+    const PhysicsWorld& pw;
+    btVector3 push{0, 0, 0};
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return blocksController(self, static_cast<btCollisionObject*>(proxy->m_clientObject), pw);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        float depth = -cp.getDistance();
+        if (depth <= 1e-3f) return 0;
+        // The normal points from body 1 towards body 0.
+        btVector3 n = w0->getCollisionObject() == self ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        // Deepest push per direction, not their sum, so two contacts with one floor do
+        // not lift twice as far.
+        for (int i = 0; i < 3; ++i) {
+            float want = n[i] * depth;
+            if (std::fabs(want) > std::fabs(push[i])) push[i] = want;
+        }
+        return 0;
+    }
+};
+
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     SweepCallback(const btCollisionObject* self, const btVector3& from, const btVector3& to, const PhysicsWorld& pw)
         : ClosestConvexResultCallback(from, to), self(self), motion((to - from).normalized()), pw(pw) {}
@@ -916,15 +953,7 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     btVector3 motion;
     const PhysicsWorld& pw;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (o == self) return false;
-        auto* e = entryOf(o);
-        auto* me = entryOf(self);
-        if (!e || e->trigger) return false;
-        if (me && !pw.layersCollide(layerOf(*me), layerOf(*e))) return false;
-        // Colliders of the controller's own object (and its children) do not stop it.
-        if (me && e->owner && me->owner && e->owner->isChildOf(me->owner)) return false;
-        return e->owner != (me ? me->owner : nullptr);
+        return blocksController(self, static_cast<btCollisionObject*>(proxy->m_clientObject), pw);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         btVector3 n = normalInWorld ? r.m_hitNormalLocal
@@ -965,6 +994,15 @@ Vec3 PhysicsWorld::moveController(CharacterController& cc, Vec3 motion) {
     }
     Vec3 centre = start + cc.center;
     cc.entry_->object->setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(centre)));
+    // Something moved into the capsule (a door, a pushed crate, a spawn inside a wall):
+    // step out of it first, or every sweep would start stuck.
+    for (int i = 0; i < 3; ++i) {
+        OverlapPush out(cc.entry_->object.get(), *this);
+        impl_->dynamics.contactTest(cc.entry_->object.get(), out);
+        if (out.push.length2() < 1e-8f) break;
+        centre += fromBt(out.push);
+        cc.entry_->object->setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(centre)));
+    }
     float walkable = std::cos(std::clamp(cc.slopeLimit, 0.f, 90.f) * Quat::kDegToRad);
     Vec3 horizontal{motion.x, 0.f, motion.z};
     float down = motion.y < 0.f ? -motion.y : 0.f;

@@ -92,3 +92,15 @@ TEST_F(Controller, BlocksRigidBodiesAndIgnoresTriggers) {
                                  QueryTriggerInteraction::Ignore));
     EXPECT_EQ(hit.collider, cc);
 }
+
+TEST_F(Controller, StepsOutOfWhatMovedIntoIt) {
+    walk({}, 5);
+    // A crate shoved half way into the capsule from the side.
+    box("Crate", {0.9f, 1, 0}, {1, 2, 1});
+    walk({}, 3);
+    EXPECT_LT(pos().x, 0.4f - 0.5f + 0.05f);  // pushed clear of the crate's face at x = 0.4
+    EXPECT_NEAR(pos().y, 0.f, 0.05f);
+    EXPECT_TRUE(cc->isGrounded());
+    walk({0, 0, 3}, 30);  // and walks on freely
+    EXPECT_GT(pos().z, 1.2f);
+}

@@ -261,6 +261,8 @@ void NavMesh::onSceneLoaded() {
     s.agentHeight = settingFloat(world_, "agentHeight", s.agentHeight, 0.1f, 20.f);
     s.agentClimb = settingFloat(world_, "agentClimb", s.agentClimb, 0.f, 10.f);
     s.agentSlope = settingFloat(world_, "agentSlope", s.agentSlope, 0.f, 89.f);
+    // Finer cells follow walls more closely and take longer to build (0: from the radius).
+    s.cellSize = settingFloat(world_, "cellSize", 0.f, 0.f, 2.f);
     settings_ = s;
     build();
 }

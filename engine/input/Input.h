@@ -27,6 +27,7 @@ public:
     // "Fire1" (left mouse), "Fire2" (right mouse), "Jump" (space).
     bool getButton(const std::string& name) const;
     bool getButtonDown(const std::string& name) const;
+    // Pixels from the bottom-left corner of the screen, y up, like touches.
     Vec2 mousePosition() const { return mousePosition_; }
     Vec2 mouseDelta() const { return mouseDelta_; }
     // In the order the fingers went down.

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "engine/ui/UiSystem.h"
 
 namespace {
 
@@ -67,5 +68,38 @@ void BM_Frame80Zombies(benchmark::State& state) {
 }
 // Argument: sun shadows off (0) or on (1).
 BENCHMARK(BM_Frame80Zombies)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The HUD's cost without a GPU: laying out a canvas of 60 elements (a dozen panels of five)
+// and hit-testing one finger, as the UI does for every pointer event; headless, so it runs
+// anywhere.
+void BM_UiLayoutAndHitTest(benchmark::State& state) {
+    lw::World world;
+    lw::ServiceRegistry::installAll(world);
+    json panels = json::array();
+    for (int i = 0; i < 12; ++i) {
+        json kids = json::array();
+        for (int k = 0; k < 4; ++k)
+            kids.push_back({{"name", "Item" + std::to_string(k)},
+                            {"components", json::array({{{"type", "RectElement"}, {"anchoredPosition", {k * 40 - 60, 0}}, {"sizeDelta", {32, 32}}},
+                                                        {{"type", "Image"}, {"sprite", "circle"}}})}});
+        panels.push_back({{"name", "Panel" + std::to_string(i)},
+                          {"components", json::array({{{"type", "RectElement"}, {"anchorMin", {0, 0}}, {"anchorMax", {0, 0}},
+                                                       {"anchoredPosition", {100 + (i % 4) * 400, 100 + (i / 4) * 300}}, {"sizeDelta", {360, 120}}},
+                                                      {{"type", "Image"}, {"sprite", "rounded"}}, {{"type", "Button"}}})},
+                          {"children", kids}});
+    }
+    world.content().setSettings({{"buildList", {"Hud"}}});
+    world.content().addSceneJson("Hud", {{"objects", json::array({{{"name", "Canvas"}, {"components", json::array({{{"type", "Canvas"}}})}, {"children", panels}}})}});
+    world.content().compileAll();
+    world.loadFirstScene(0);
+    world.step(1.f / 60.f);
+    lw::UiSystem* ui = world.service<lw::UiSystem>();
+    float x = 0.f;
+    for (auto _ : state) {
+        x = x > 1900.f ? 0.f : x + 7.f;
+        benchmark::DoNotOptimize(ui->hitTest({x, 400.f}));
+    }
+}
+BENCHMARK(BM_UiLayoutAndHitTest)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -120,7 +120,6 @@ SceneObject* UiSystem::eventTarget(SceneObject* hit) {
         if (o->getComponent<Button>()) return o;
         for (auto& c : o->components())
             if (c->alive() && dynamic_cast<PointerHandler*>(c.get())) return o;
-        if (o->getComponent<Canvas>() && !o->parent()) break;
     }
     return nullptr;
 }

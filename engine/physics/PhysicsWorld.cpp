@@ -491,21 +491,26 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     }
 };
 
-struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-    OverlapCallback(int mask, bool triggers) : mask(mask), triggers(triggers) {}
+// Whether two objects touch: the pair test reports any contact point.
+struct TouchCallback : btCollisionWorld::ContactResultCallback {
+    bool touching = false;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() <= kTouching) touching = true;
+        return 0;
+    }
+};
+
+// The objects whose bounding boxes meet the probe's and that the query may see.
+struct CandidateCallback : btBroadphaseAabbCallback {
+    CandidateCallback(int mask, bool triggers) : mask(mask), triggers(triggers) {}
     int mask;
     bool triggers;
-    std::vector<Collider*> found;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* e = entryOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        return e && passes(*e, mask, triggers);
-    }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
-                             const btCollisionObjectWrapper* other, int, int index1) override {
-        if (cp.getDistance() > kTouching) return 0;
-        if (auto* e = entryOf(other->getCollisionObject()))
-            if (Collider* c = e->part(e->parts.size() > 1 ? index1 : 0)) found.push_back(c);
-        return 0;
+    std::vector<btCollisionObject*> found;
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (auto* e = entryOf(o); e && passes(*e, mask, triggers)) found.push_back(o);
+        return true;
     }
 };
 
@@ -546,9 +551,31 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 centre, float radius, in
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(centre)));
-    OverlapCallback cb(layerMask, hitsTriggers(triggers));
-    impl_->dynamics.contactTest(&probe, cb);
-    std::vector<Collider*> out = std::move(cb.found);
+    btVector3 lo, hi;
+    sphere.getAabb(probe.getWorldTransform(), lo, hi);
+    CandidateCallback candidates(layerMask, hitsTriggers(triggers));
+    impl_->broadphase.aabbTest(lo, hi, candidates);
+    // Each collider of a compound is tested on its own, so a body with two colliders in
+    // range is found twice, once per collider.
+    std::vector<Collider*> out;
+    for (btCollisionObject* o : candidates.found) {
+        PhysicsEntry* e = entryOf(o);
+        auto* compound = e->shape && e->shape->isCompound() ? static_cast<btCompoundShape*>(e->shape.get()) : nullptr;
+        if (!compound) {
+            TouchCallback touch;
+            impl_->dynamics.contactPairTest(&probe, o, touch);
+            if (touch.touching && e->part(0)) out.push_back(e->part(0));
+            continue;
+        }
+        for (int i = 0; i < compound->getNumChildShapes() && i < static_cast<int>(e->parts.size()); ++i) {
+            btCollisionObject piece;
+            piece.setCollisionShape(compound->getChildShape(i));
+            piece.setWorldTransform(o->getWorldTransform() * compound->getChildTransform(i));
+            TouchCallback touch;
+            impl_->dynamics.contactPairTest(&probe, &piece, touch);
+            if (touch.touching) out.push_back(e->parts[static_cast<size_t>(i)]);
+        }
+    }
     std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->enableOrder() < b->enableOrder(); });
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;

@@ -179,3 +179,22 @@ TEST_F(Queries, NotANumberIsRefusedNotPassedToBullet) {
     EXPECT_TRUE(std::isfinite(rb->velocity().y));
     EXPECT_LT(o->transform().position().y, 10.f);
 }
+
+TEST_F(Queries, TheCollidersOfOneBodyAreFoundOneByOne) {
+    SceneObject* boss = make("Boss", {0, 0, 0});
+    boss->addComponent<Rigidbody>()->isKinematic = true;
+    auto* legs = boss->addComponent<BoxCollider>();
+    legs->center = {0, 0.5f, 0};
+    auto* head = boss->addComponent<SphereCollider>();
+    head->center = {0, 3, 0};
+    head->radius = 0.5f;
+    w.step();
+    RaycastHit hit;
+    ASSERT_TRUE(physics->raycast({0, 3, -5}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider, head);
+    ASSERT_TRUE(physics->raycast({0, 0.5f, -5}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider, legs);
+    EXPECT_EQ(hit.object, boss);
+    EXPECT_EQ(physics->overlapSphere({0, 3, 0}, 0.2f), (std::vector<Collider*>{head}));
+    EXPECT_EQ(physics->overlapSphere({0, 1.7f, 0}, 1.5f), (std::vector<Collider*>{legs, head}));
+}

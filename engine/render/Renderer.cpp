@@ -858,10 +858,16 @@ bool Renderer::capture(const std::string& path, int multiplier) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
     int m = std::max(multiplier, 1);
-    while (m > 1 && (sw * m > maxSize || sh * m > maxSize)) --m;
+    // Within the GPU's limit and a memory budget (the picture is read back whole): a mistyped
+    // multiplier must not take gigabytes.
+    constexpr long long kMaxPixels = 8192LL * 8192LL;
+    auto fits = [&](int k) {
+        return sw * k <= maxSize && sh * k <= maxSize && static_cast<long long>(sw * k) * (sh * k) <= kMaxPixels;
+    };
+    while (m > 1 && !fits(m)) --m;
     if (m != multiplier)
         world_.log().warning("[ScreenCapture] " + path + ": " + std::to_string(multiplier) +
-                             " x the screen is beyond this GPU; saved at " + std::to_string(m) + " x");
+                             " x the screen is too large to capture; saved at " + std::to_string(m) + " x");
     int w = sw * m, h = sh * m;
     GLuint fbo = 0, color = 0, depth = 0;
     glGenFramebuffers(1, &fbo);

@@ -6,6 +6,7 @@
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/core/FieldChecks.h"
 
 namespace lw {
 
@@ -70,22 +71,13 @@ void NavAgent::onDestroy() { onDisable(); }
 
 }  // namespace lw
 
-namespace {
-void positive(const nlohmann::json& j, lw::CompileContext& ctx) {
-    if (j.get<float>() <= 0.f) ctx.fail("must be greater than 0, got " + j.dump());
-}
-void notNegative(const nlohmann::json& j, lw::CompileContext& ctx) {
-    if (j.get<float>() < 0.f) ctx.fail("must not be negative, got " + j.dump());
-}
-}  // namespace
-
 LW_REGISTER_AS(lw::NavAgent, NavAgent) {
-    t.field("speed", &lw::NavAgent::speed, notNegative);
-    t.field("angularSpeed", &lw::NavAgent::angularSpeed, notNegative);
-    t.field("acceleration", &lw::NavAgent::acceleration, notNegative);
-    t.field("stoppingDistance", &lw::NavAgent::stoppingDistance, notNegative);
-    t.field("radius", &lw::NavAgent::radius, positive);
-    t.field("height", &lw::NavAgent::height, positive);
+    t.field("speed", &lw::NavAgent::speed, lw::checks::notNegative);
+    t.field("angularSpeed", &lw::NavAgent::angularSpeed, lw::checks::notNegative);
+    t.field("acceleration", &lw::NavAgent::acceleration, lw::checks::notNegative);
+    t.field("stoppingDistance", &lw::NavAgent::stoppingDistance, lw::checks::notNegative);
+    t.field("radius", &lw::NavAgent::radius, lw::checks::positive);
+    t.field("height", &lw::NavAgent::height, lw::checks::positive);
     t.field("updatePosition", &lw::NavAgent::updatePosition);
     t.field("updateRotation", &lw::NavAgent::updateRotation);
     t.field("isStopped", &lw::NavAgent::isStopped);

@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeBuilder.h"
 #include "engine/physics/ShapeGeometry.h"
+#include "engine/core/FieldChecks.h"
 
 namespace lw {
 
@@ -11,15 +12,9 @@ void CapsuleCollider::localTriangles(std::vector<Vec3>& verts, std::vector<int>&
 
 }  // namespace lw
 
-namespace {
-void positive(const nlohmann::json& j, lw::CompileContext& ctx) {
-    if (j.get<float>() <= 0.f) ctx.fail("must be greater than 0, got " + j.dump());
-}
-}  // namespace
-
 LW_REGISTER_AS(lw::CapsuleCollider, CapsuleCollider) {
     lw::Collider::reflectCommon<lw::CapsuleCollider>(t);
-    t.field("radius", &lw::CapsuleCollider::radius, positive);
+    t.field("radius", &lw::CapsuleCollider::radius, lw::checks::positive);
     t.field("height", &lw::CapsuleCollider::height, [](const nlohmann::json& j, lw::CompileContext& ctx) {
         if (j.get<float>() < 0.f) ctx.fail("must not be negative, got " + j.dump());
     });

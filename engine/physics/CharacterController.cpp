@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/ShapeGeometry.h"
+#include "engine/core/FieldChecks.h"
 
 namespace lw {
 
@@ -21,23 +22,14 @@ void CharacterController::localTriangles(std::vector<Vec3>& verts, std::vector<i
 
 }  // namespace lw
 
-namespace {
-void positive(const nlohmann::json& j, lw::CompileContext& ctx) {
-    if (j.get<float>() <= 0.f) ctx.fail("must be greater than 0, got " + j.dump());
-}
-void notNegative(const nlohmann::json& j, lw::CompileContext& ctx) {
-    if (j.get<float>() < 0.f) ctx.fail("must not be negative, got " + j.dump());
-}
-}  // namespace
-
 LW_REGISTER_AS(lw::CharacterController, CharacterController) {
     lw::Collider::reflectCommon<lw::CharacterController>(t);
-    t.field("radius", &lw::CharacterController::radius, positive);
-    t.field("height", &lw::CharacterController::height, positive);
-    t.field("stepOffset", &lw::CharacterController::stepOffset, notNegative);
+    t.field("radius", &lw::CharacterController::radius, lw::checks::positive);
+    t.field("height", &lw::CharacterController::height, lw::checks::positive);
+    t.field("stepOffset", &lw::CharacterController::stepOffset, lw::checks::notNegative);
     t.field("slopeLimit", &lw::CharacterController::slopeLimit, [](const nlohmann::json& j, lw::CompileContext& ctx) {
         float v = j.get<float>();
         if (v < 0.f || v > 90.f) ctx.fail("expected degrees from 0 to 90, got " + j.dump());
     });
-    t.field("skinWidth", &lw::CharacterController::skinWidth, notNegative);
+    t.field("skinWidth", &lw::CharacterController::skinWidth, lw::checks::notNegative);
 }

@@ -3,6 +3,7 @@
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/core/FieldChecks.h"
 
 namespace lw {
 
@@ -52,19 +53,10 @@ void Rigidbody::onDestroy() { onDisable(); }
 
 }  // namespace lw
 
-namespace {
-void positive(const nlohmann::json& j, lw::CompileContext& ctx) {
-    if (j.get<float>() <= 0.f) ctx.fail("must be greater than 0, got " + j.dump());
-}
-void notNegative(const nlohmann::json& j, lw::CompileContext& ctx) {
-    if (j.get<float>() < 0.f) ctx.fail("must not be negative, got " + j.dump());
-}
-}  // namespace
-
 LW_REGISTER_AS(lw::Rigidbody, Rigidbody) {
-    t.field("mass", &lw::Rigidbody::mass, positive);
+    t.field("mass", &lw::Rigidbody::mass, lw::checks::positive);
     t.field("useGravity", &lw::Rigidbody::useGravity);
     t.field("isKinematic", &lw::Rigidbody::isKinematic);
-    t.field("drag", &lw::Rigidbody::drag, notNegative);
-    t.field("angularDrag", &lw::Rigidbody::angularDrag, notNegative);
+    t.field("drag", &lw::Rigidbody::drag, lw::checks::notNegative);
+    t.field("angularDrag", &lw::Rigidbody::angularDrag, lw::checks::notNegative);
 }

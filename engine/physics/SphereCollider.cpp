@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeBuilder.h"
 #include "engine/physics/ShapeGeometry.h"
+#include "engine/core/FieldChecks.h"
 
 namespace lw {
 
@@ -11,13 +12,7 @@ void SphereCollider::localTriangles(std::vector<Vec3>& verts, std::vector<int>& 
 
 }  // namespace lw
 
-namespace {
-void positive(const nlohmann::json& j, lw::CompileContext& ctx) {
-    if (j.get<float>() <= 0.f) ctx.fail("must be greater than 0, got " + j.dump());
-}
-}  // namespace
-
 LW_REGISTER_AS(lw::SphereCollider, SphereCollider) {
     lw::Collider::reflectCommon<lw::SphereCollider>(t);
-    t.field("radius", &lw::SphereCollider::radius, positive);
+    t.field("radius", &lw::SphereCollider::radius, lw::checks::positive);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/CompileContext.h"
+#include "engine/core/ContentLibrary.h"
 #include "engine/core/Format.h"
 #include "engine/core/Template.h"
 #include "engine/core/TypeBuilder.h"
@@ -22,8 +24,8 @@ LW_REGISTER_AS(lw::ZombieSpawnController, ZombieSpawnController) {
     t.field("inCooldown", &C::inCooldown);
     t.field("cooldownCounter", &C::cooldownCounter);
     t.field("currentZombiesAlive", &C::currentZombiesAlive);
-    t.field("zombiePrefab", &C::zombiePrefab);
-    t.field("bossZombiePrefab", &C::bossZombiePrefab);
+    t.field("zombiePrefab", &C::zombiePrefab, lw::ZombieSpawnController::requireEnemy);
+    t.field("bossZombiePrefab", &C::bossZombiePrefab, lw::ZombieSpawnController::requireEnemy);
     t.field("bossSpawnWave", &C::bossSpawnWave);
     t.field("bossCount", &C::bossCount);
     t.field("WaveOverui", &C::WaveOverui);
@@ -35,6 +37,17 @@ LW_REGISTER_AS(lw::ZombieSpawnController, ZombieSpawnController) {
 }
 
 namespace lw {
+
+void ZombieSpawnController::requireEnemy(const nlohmann::json& j, CompileContext& ctx) {
+    // A zombie the wave cannot count would hold the wave open for ever: refuse it at load.
+    if (!j.is_string()) return;
+    const Template* t =
+        ctx.library().requireTemplate(j.get<std::string>(), ctx.file(), ctx.objectPath(), ctx.field(), true);
+    const auto& root = t->blueprint()->nodes().front();
+    for (const TypeInfo* type : root.types)
+        if (type && type->isA<Enemy>()) return;
+    ctx.fail("template '" + t->name() + "' has no Enemy on its root object");
+}
 
 void ZombieSpawnController::onCreate() {
     if (SceneObject* win = winUI.get()) win->setActive(false);
@@ -57,18 +70,18 @@ void ZombieSpawnController::startNextWave() {
     startRoutine(spawnWave());
 }
 
-void ZombieSpawnController::track(SceneObject* zombie, const Template& from) {
-    if (!zombie) return;
-    if (Enemy* e = zombie->getComponent<Enemy>()) {
-        currentZombiesAlive.emplace_back(e);
-        return;
-    }
-    if (reportedTemplates_.insert(&from).second)
-        world().log().error("[ZombieSpawnController] template '" + from.name() +
-                            "' has no Enemy on its root; its zombies are not counted in the wave");
+void ZombieSpawnController::track(SceneObject* zombie) {
+    if (Enemy* e = zombie ? zombie->getComponent<Enemy>() : nullptr) currentZombiesAlive.emplace_back(e);
 }
 
 Routine ZombieSpawnController::spawnWave() {
+    // The wave cannot count as cleared while it is still being spawned, bosses included:
+    // otherwise an early kill starts the cooldown and the rest of the wave goes untracked.
+    struct Spawning {
+        bool& flag;
+        explicit Spawning(bool& f) : flag(f) { flag = true; }
+        ~Spawning() { flag = false; }
+    } spawning(spawning_);
     int i = 0;
     // The size is read again at every test: the wave grows if it is changed meanwhile.
     while (i < currentZombiePerWave) {
@@ -76,7 +89,7 @@ Routine ZombieSpawnController::spawnWave() {
         const float dx = world().random().range(-1.f, 1.f);
         const float dz = world().random().range(-1.f, 1.f);
         const Vec3 at = transform().position() + Vec3{dx, 0.f, dz};
-        track(world().instantiate(*zombiePrefab, at, Quat::identity()), *zombiePrefab);
+        track(world().instantiate(*zombiePrefab, at, Quat::identity()));
         co_await WaitSeconds{spawnDelay};
         i += 1;
     }
@@ -85,7 +98,7 @@ Routine ZombieSpawnController::spawnWave() {
             const float dx = world().random().range(-2.f, 2.f);
             const float dz = world().random().range(-2.f, 2.f);
             const Vec3 at = transform().position() + Vec3{dx, 0.f, dz};
-            track(world().instantiate(*bossZombiePrefab, at, Quat::identity()), *bossZombiePrefab);
+            track(world().instantiate(*bossZombiePrefab, at, Quat::identity()));
         }
         world().log().info(format("[ZombieSpawnController] Boss Zombie spawned at Wave {0}!", currentWave));
     }
@@ -96,7 +109,7 @@ void ZombieSpawnController::onUpdate() {
     // Dead zombies leave the list here and only here, at the first upkeep after the hit.
     // A zombie whose object is gone without dying leaves with them, so the wave can end.
     std::erase_if(currentZombiesAlive, [](const Ref<Enemy>& e) { return !e || e->isDead; });
-    if (currentZombiesAlive.empty() && !inCooldown) startRoutine(WaveCooldown());
+    if (currentZombiesAlive.empty() && !inCooldown && !spawning_) startRoutine(WaveCooldown());
     if (inCooldown)
         cooldownCounter -= world().time().deltaTime();
     else

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <set>
+#include <nlohmann/json_fwd.hpp>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -9,6 +9,7 @@
 
 namespace lw {
 
+class CompileContext;
 class Enemy;
 class SceneObject;
 class ScreenFader;
@@ -47,6 +48,10 @@ public:
     void onUpdate() override;
 
     bool isMatchEnded() const { return matchEnded; }
+    bool isSpawning() const { return spawning_; }
+
+    // Content check of the zombie templates: their root must carry an Enemy.
+    static void requireEnemy(const nlohmann::json& j, CompileContext& ctx);
 
 private:
     void startNextWave();
@@ -54,12 +59,10 @@ private:
     Routine spawnWave();
     Routine WaveCooldown();
     Routine ShowWinUIAfterFade(float delay);
-    // Appends a spawned zombie's Enemy; a template without one is reported instead of
-    // leaving an entry that could never be cleared.
-    void track(SceneObject* zombie, const Template& from);
+    void track(SceneObject* zombie);
 
     bool matchEnded = false;
-    std::set<const Template*> reportedTemplates_;
+    bool spawning_ = false;
 };
 
 }  // namespace lw

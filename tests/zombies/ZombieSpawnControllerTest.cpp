@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/ContentError.h"
 #include "engine/core/Format.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
@@ -205,34 +206,39 @@ TEST(ZombieSpawnController, LabelsShowTheWaveAndACountdownThatNeverGoesBelowZero
     EXPECT_FALSE(lv.active("Canvas/WaveOverLabel"));
     lv.w.step();
     EXPECT_EQ(lv.text("Canvas/CooldownLabel"), "3");
-    // After the match the labels are left alone.
-    lv.killListed();
+    // After the match the labels are left alone. Wave 2 has two zombies: kill them as they
+    // come; the cooldown runs once the wave is fully spawned.
+    ASSERT_TRUE(lv.stepUntil([&] {
+        lv.killListed();
+        return !lv.ctl->isSpawning();
+    }, 5.0));
     lv.w.stepSeconds(3.5);
     ASSERT_TRUE(lv.ctl->isMatchEnded());
     EXPECT_EQ(lv.text("Canvas/CooldownLabel"), "0");
     EXPECT_FALSE(lv.active("Canvas/WaveOverLabel"));
 }
 
-TEST(ZombieSpawnController, AWaveClearedWhileStillSpawningStartsTheCooldownEarly) {
-    Level lv({{"initialZombiePerWave", 4}, {"spawnDelay", 0.5}, {"waveCooldown", 1.0}, {"maxWaves", 3}});
+TEST(ZombieSpawnController, AWaveKilledWhileStillSpawningWaitsForTheRestOfIt) {
+    Level lv({{"initialZombiePerWave", 4}, {"spawnDelay", 0.5}, {"waveCooldown", 1.0}, {"maxWaves", 3},
+              {"bossSpawnWave", 1}, {"bossCount", 2}});
     lv.w.step();
     ASSERT_EQ(lv.ctl->currentZombiesAlive.size(), 1u);
     lv.killListed();  // before the second one comes
     lv.w.step();
+    EXPECT_FALSE(lv.ctl->inCooldown) << "the rest of the wave is still to come";
+    // Kill each zombie as it appears; the bosses come 0.5 s after the fourth.
+    ASSERT_TRUE(lv.stepUntil([&] {
+        lv.killListed();
+        return !lv.ctl->isSpawning();
+    }, 5.0));
+    EXPECT_EQ(lv.w.log().count("[ZombieSpawnController] Boss Zombie spawned at Wave 1!"), 1);
+    EXPECT_FALSE(lv.ctl->inCooldown) << "the bosses are alive";
+    lv.killListed();
+    lv.w.step(2);
     EXPECT_TRUE(lv.ctl->inCooldown);
-    EXPECT_EQ(lv.ctl->currentZombiesAlive.size(), 0u);
-    // The spawning goes on during the cooldown, into the list...
-    lv.w.stepSeconds(0.6);
-    EXPECT_EQ(lv.ctl->currentZombiesAlive.size(), 1u);
-    EXPECT_TRUE(lv.ctl->inCooldown);
-    // ...and the next wave empties the list: those stay in the scene, no longer counted.
-    lv.w.stepSeconds(0.5);
-    ASSERT_EQ(lv.ctl->currentWave, 2);
-    EXPECT_EQ(lv.ctl->currentZombiePerWave, 8);
-    EXPECT_EQ(lv.ctl->currentZombiesAlive.size(), 1u);
     int alive = 0;
     for (auto* e : lv.enemies()) alive += !e->isDead;
-    EXPECT_EQ(alive, 3);
+    EXPECT_EQ(alive, 0) << "nothing of the wave was left untracked";
 }
 
 TEST(ZombieSpawnController, NoWavesLeftEndsTheMatchAtOnce) {
@@ -300,24 +306,22 @@ TEST(ZombieSpawnController, AZombieGoneWithoutDyingDoesNotHoldUpTheWave) {
     EXPECT_TRUE(lv.ctl->inCooldown);
 }
 
-TEST(ZombieSpawnController, ATemplateWithoutEnemyIsReportedOnceAndItsWavesPass) {
-    json s = fast();
-    s["zombiePrefab"] = "Scarecrow";
-    s["maxWaves"] = 2;
-    Level lv(s);
-    EXPECT_EQ(lv.playThrough(), (std::vector<int>{5, 10}));
-    EXPECT_TRUE(lv.ctl->isMatchEnded());
-    auto errors = lv.w.log().messages(lw::LogLevel::Error);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0],
-              "[ZombieSpawnController] template 'Scarecrow' has no Enemy on its root; its zombies are not counted in the wave");
-    int scarecrows = 0;
-    for (auto& o : lv.w->objects()) scarecrows += o->alive() && o->name() == "Scarecrow";
-    // They were made, just not counted: the empty list lets each wave pass at once.
-    EXPECT_GE(scarecrows, 5);
+TEST(ZombieSpawnController, ATemplateWithoutEnemyIsAContentError) {
+    for (const char* field : {"zombiePrefab", "bossZombiePrefab"}) {
+        json s = fast();
+        s[field] = "Scarecrow";
+        try {
+            Level lv(s);
+            ADD_FAILURE() << field << ": no content error";
+        } catch (const lw::ContentError& e) {
+            EXPECT_EQ(e.objectPath(), "Spawner");
+            EXPECT_EQ(e.field(), std::string("ZombieSpawnController.") + field);
+            EXPECT_NE(e.reason().find("template 'Scarecrow' has no Enemy"), std::string::npos) << e.what();
+        }
+    }
 }
 
-TEST(ZombieSpawnController, DefaultsRunFiveWavesAndEndOneCooldownAfterTheLastDeath) {
+TEST(ZombieSpawnController, DefaultsRunFiveWavesAndEndOneCooldownAfterTheWaveIsDone) {
     Level lv(json::object());
     std::vector<int> sizes;
     int seenWave = 0, bosses = 0;
@@ -336,6 +340,7 @@ TEST(ZombieSpawnController, DefaultsRunFiveWavesAndEndOneCooldownAfterTheLastDea
     EXPECT_EQ(sizes, (std::vector<int>{5, 10, 20, 40, 80}));
     EXPECT_EQ(bosses, 2);
     EXPECT_TRUE(lv.w.log().contains("[ZombieSpawnController] Boss Zombie spawned at Wave 4!"));
-    // Dropped from the list at the next upkeep, then the full cooldown.
-    EXPECT_NEAR(lv.w->time().time() - lastDeath, 10.0, 2.01 / 60.0);
+    // The last zombie died as it appeared: the wave's spawning ends one spawn delay later,
+    // then the full cooldown runs.
+    EXPECT_NEAR(lv.w->time().time() - lastDeath, 0.5 + 10.0, 2.01 / 60.0);
 }

@@ -3,6 +3,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -901,8 +903,10 @@ bool Renderer::capture(const std::string& path, int multiplier) {
                            " x " + std::to_string(h));
         return false;
     }
+    errno = 0;
     if (!ScreenCapture::writePng(path, w, h, px)) {
-        world_.log().error("[ScreenCapture] cannot write " + path);
+        world_.log().error("[ScreenCapture] cannot write " + path + ": " +
+                           (errno ? std::strerror(errno) : "the image could not be encoded"));
         return false;
     }
     return true;

@@ -64,10 +64,17 @@ bool ScreenCapture::folderExists(const std::string& path) {
     return fs::is_directory(path, ec);
 }
 
-bool ScreenCapture::createFolder(const std::string& path) {
+bool ScreenCapture::fileExists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+bool ScreenCapture::createFolder(const std::string& path, std::string* reason) {
     std::error_code ec;
     fs::create_directories(path, ec);
-    return folderExists(path);
+    if (folderExists(path)) return true;
+    if (reason) *reason = ec ? ec.message() : "a file of that name is in the way";
+    return false;
 }
 
 std::string ScreenCapture::localDateTime() {

@@ -35,8 +35,10 @@ public:
     // The application's data folder: $XDG_DATA_HOME/lastwave, else ~/.local/share/lastwave.
     static std::string dataFolder();
     static bool folderExists(const std::string& path);
-    // Creates the folder and its missing parents; false when it cannot.
-    static bool createFolder(const std::string& path);
+    static bool fileExists(const std::string& path);
+    // Creates the folder and its missing parents; false when it cannot, with the reason in
+    // `reason` when one is given.
+    static bool createFolder(const std::string& path, std::string* reason = nullptr);
     // Local date and time as "yyyy-MM-dd-HH-mm-ss".
     static std::string localDateTime();
     // RGBA rows from the bottom up (as GL reads them) into a PNG file; false on failure.

@@ -10,12 +10,25 @@ std::string HighResScreenshot::ScreenShotName(const std::string& localDateTime) 
     return "screenshot_" + localDateTime + ".png";
 }
 
+std::string HighResScreenshot::FreePath(const std::string& folder, const std::string& name) {
+    std::string stem = name.substr(0, name.size() - 4);  // without ".png"
+    std::string path = folder + "/" + name;
+    for (int n = 2; ScreenCapture::fileExists(path) || requested_.count(path); ++n)
+        path = folder + "/" + stem + "_" + std::to_string(n) + ".png";
+    requested_.insert(path);
+    return path;
+}
+
 void HighResScreenshot::onUpdate() {
     if (!world().input().getKeyDown(ScreenShotKey)) return;
     std::string folder = ScreenCapture::dataFolder() + "/Screenshots";
-    if (!ScreenCapture::folderExists(folder)) ScreenCapture::createFolder(folder);
-    // Two shots in the same second share a name: the second replaces the first.
-    std::string path = folder + "/" + ScreenShotName(ScreenCapture::localDateTime());
+    std::string reason;
+    if (!ScreenCapture::folderExists(folder) && !ScreenCapture::createFolder(folder, &reason)) {
+        // No place to keep pictures is no reason to stop the game.
+        world().log().error("Screenshot not saved: cannot create " + folder + ": " + reason);
+        return;
+    }
+    std::string path = FreePath(folder, ScreenShotName(ScreenCapture::localDateTime()));
     if (ScreenCapture* capture = ScreenCapture::of(world())) capture->captureScreenshot(path, resolutionMultiplier);
     world().log().info("Screenshot saved to: " + path);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -18,6 +19,12 @@ public:
 
     // "screenshot_" + "yyyy-MM-dd-HH-mm-ss" + ".png"
     static std::string ScreenShotName(const std::string& localDateTime);
+    // `folder`/`name`, or with "_2", "_3", ... before ".png" when that file exists or was
+    // already asked for: two shots in one second must not overwrite each other.
+    std::string FreePath(const std::string& folder, const std::string& name);
+
+private:
+    std::set<std::string> requested_;  // captured at the end of the frame, not on disk yet
 };
 
 }  // namespace lw

@@ -1,12 +1,14 @@
 #include "engine/anim/Animator.h"
 
 #include "engine/anim/AnimationService.h"
+#include "engine/core/ContentError.h"
 #include "engine/core/InstanceContext.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
 
 LW_REGISTER_AS(lw::Animator, Animator) {
     t.field("controller", &lw::Animator::controller);
+    t.field("clips", &lw::Animator::clips);
 }
 
 namespace lw {
@@ -21,6 +23,8 @@ constexpr float kExitTimeSlack = 1e-5f;
 void Animator::onCreate() {
     if (auto* s = world().service<AnimationService>()) s->add(this);
     prepare();
+    // The bind pose is the one the parts have now, before any clip has moved them.
+    bindParts();
 }
 
 void Animator::onDestroy() {
@@ -115,7 +119,12 @@ void Animator::rebind() {
     current_ = -1;
     stateTime_ = 0.f;
     blendFrom_ = -1;
+    previousStateTime_ = 0.f;
     ++epoch_;
+    if (bindParts()) {
+        pose_ = bind_;
+        writePose(bind_);
+    }
 }
 
 const std::string& Animator::currentStateName() const {
@@ -174,6 +183,13 @@ void Animator::callHooks(int state, void (StateMachineBehaviour::*hook)(Animator
 }
 
 void Animator::evaluate(float dt) {
+    const uint64_t epoch = epoch_;
+    advance(dt);
+    // A hook that rebound the animator has put the parts in their bind pose already.
+    if (epoch == epoch_) applyPose();
+}
+
+void Animator::advance(float dt) {
     if (!prepare()) return;
     const uint64_t epoch = epoch_;
     if (current_ < 0) {
@@ -184,7 +200,10 @@ void Animator::evaluate(float dt) {
     }
     const auto& st = graph_->states[static_cast<size_t>(current_)];
     stateTime_ += dt * st.speed;
-    if (blendFrom_ >= 0) blendElapsed_ += dt;
+    if (blendFrom_ >= 0) {
+        blendElapsed_ += dt;
+        previousStateTime_ += dt * graph_->states[static_cast<size_t>(blendFrom_)].speed;
+    }
 
     if (const AnimatorGraph::Transition* t = pickTransition()) {
         // Triggers are used up by the transition they let through; one set again by a
@@ -198,6 +217,7 @@ void Animator::evaluate(float dt) {
         callHooks(from, &StateMachineBehaviour::onStateExit);
         if (epoch != epoch_) return;
         current_ = to;
+        previousStateTime_ = stateTime_;
         stateTime_ = 0.f;
         blendFrom_ = duration > 0.f ? from : -1;
         blendElapsed_ = 0.f;
@@ -206,6 +226,95 @@ void Animator::evaluate(float dt) {
         if (epoch != epoch_) return;
     }
     callHooks(current_, &StateMachineBehaviour::onStateUpdate);
+}
+
+SceneObject* Animator::part(const std::string& path) const {
+    if (!boundClips_) return nullptr;
+    const int i = boundClips_->partIndex(path);
+    return i >= 0 ? parts_[static_cast<size_t>(i)].get() : nullptr;
+}
+
+bool Animator::bindParts() {
+    const ClipLibrary* lib = clips.get();
+    if (lib != boundClips_) {
+        boundClips_ = lib;
+        heldClips_ = clips;
+        clipsGraph_ = nullptr;
+        parts_.clear();
+        pivots_.clear();
+        bind_.parts.clear();
+        if (lib) {
+            for (size_t i = 0; i < lib->parts.size(); ++i) {
+                SceneObject* o = object().find(lib->parts[i]);
+                PartPose b;
+                if (o) {
+                    b.position = o->transform().localPosition();
+                    b.rotation = o->transform().localRotation();
+                    b.scale = o->transform().localScale();
+                } else if (lib->firstReport("part:" + lib->parts[i])) {
+                    world().log().error("[Animator] " +
+                                        ContentError::compose(lib->source, object().path(), "Animator.clips",
+                                                              "no part '" + lib->parts[i] +
+                                                                  "' below the object; it is not animated"));
+                }
+                parts_.emplace_back(o);
+                bind_.parts.push_back(b);
+                pivots_.push_back(lib->hasPivot[i] ? lib->pivots[i] : b.position);
+            }
+        }
+        pose_ = bind_;
+    }
+    if (lib && prepare() && graph_ != clipsGraph_) {
+        clipsGraph_ = graph_;
+        stateClips_.assign(graph_->states.size(), nullptr);
+        for (size_t s = 0; s < graph_->states.size(); ++s) {
+            const auto& st = graph_->states[s];
+            if (st.clip.empty()) continue;
+            stateClips_[s] = lib->find(st.clip);
+            if (!stateClips_[s] && lib->firstReport("clip:" + graph_->source + ":" + st.name))
+                world().log().error("[Animator] " +
+                                    ContentError::compose(graph_->source, object().path(),
+                                                          "Animator.controller.states[" + st.name + "].clip",
+                                                          "no clip '" + st.clip + "' in " + lib->source +
+                                                              "; the state holds the bind pose"));
+        }
+    }
+    return lib != nullptr;
+}
+
+const AnimationClip* Animator::stateClip(int state) const {
+    if (state < 0 || static_cast<size_t>(state) >= stateClips_.size()) return nullptr;
+    return stateClips_[static_cast<size_t>(state)];
+}
+
+void Animator::applyPose() {
+    if (!bindParts() || !graph_ || current_ < 0 || graph_ != clipsGraph_) return;
+    auto sample = [this](int state, float seconds, Pose& out) {
+        const AnimationClip* c = stateClip(state);
+        if (!c) {
+            out = bind_;
+            return;
+        }
+        const bool loop = graph_->states[static_cast<size_t>(state)].loop;
+        c->sample(c->clipTime(seconds, loop), bind_, pivots_, out, scratch_);
+    };
+    sample(current_, stateTime_, pose_);
+    if (isInTransition()) {
+        sample(blendFrom_, previousStateTime_, fromPose_);
+        Pose::mix(fromPose_, pose_, transitionWeight(), pose_);
+    }
+    writePose(pose_);
+}
+
+void Animator::writePose(const Pose& p) {
+    for (size_t i = 0; i < parts_.size() && i < p.parts.size(); ++i) {
+        SceneObject* o = parts_[i].get();
+        if (!o) continue;
+        Transform& t = o->transform();
+        t.setLocalPosition(p.parts[i].position);
+        t.setLocalRotation(p.parts[i].rotation);
+        t.setLocalScale(p.parts[i].scale);
+    }
 }
 
 }  // namespace lw

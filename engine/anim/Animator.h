@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "engine/anim/AnimatorGraph.h"
+#include "engine/anim/ClipLibrary.h"
+#include "engine/anim/Pose.h"
 #include "engine/anim/StateMachineBehaviour.h"
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 namespace lw {
 
@@ -21,10 +24,15 @@ namespace lw {
 // take the first transition whose conditions hold (any-state ones first, then the
 // current state's, each list in order): exit hooks of the old state, enter hooks of the
 // new; then the update hooks of the current state. At most one transition per step.
+// Then, when the animator has clips, the parts they move take the current state's pose,
+// cross-faded from the previous state's over the transition's duration.
 class Animator : public Component {
 public:
     // The graph: a file under animators/ by name, or written in place.
     std::shared_ptr<const AnimatorGraph> controller;
+    // The clips the states play, by the states' clip names: a file under clips/ by name,
+    // or written in place. Without clips the animator moves nothing.
+    std::shared_ptr<const ClipLibrary> clips;
 
     void onCreate() override;
     void onDestroy() override;
@@ -38,12 +46,20 @@ public:
     bool isTriggerSet(const std::string& name) const;
     bool hasParameter(const std::string& name) const;
 
-    // Back to the default state with every parameter at its default. The state that was
-    // current is dropped without its exit hooks; the next step enters the default state.
+    // Back to the default state with every parameter at its default, and the parts back in
+    // the pose they had when the animator was created. The state that was current is
+    // dropped without its exit hooks; the next step enters the default state.
     void rebind();
-    // Advances the state machine by `dt` seconds now, whether or not the animator is
-    // enabled.
+    // Advances the state machine by `dt` seconds now and poses the parts, whether or not
+    // the animator is enabled.
     void evaluate(float dt);
+
+    // The pose last written to the parts, in the order of clips->parts; and the pose the
+    // parts had when they were bound. Both are empty without clips.
+    const Pose& pose() const { return pose_; }
+    const Pose& bindPose() const { return bind_; }
+    // The scene object of a part path of the clip library; null if it is missing or gone.
+    SceneObject* part(const std::string& path) const;
 
     // The current state (before the first step: the default state, about to be entered).
     const std::string& currentStateName() const;
@@ -80,6 +96,12 @@ private:
     void enter(int state);
     void exitCurrent();
     void callHooks(int state, void (StateMachineBehaviour::*hook)(Animator&));
+    void advance(float dt);
+    // Matches the part bindings and per-state clips to `clips` and the graph if they changed.
+    bool bindParts();
+    void applyPose();
+    void writePose(const Pose& p);
+    const AnimationClip* stateClip(int state) const;
 
     mutable const AnimatorGraph* graph_ = nullptr;
     mutable std::shared_ptr<const AnimatorGraph> held_;
@@ -93,6 +115,18 @@ private:
     int blendFrom_ = -1;
     float blendElapsed_ = 0.f;
     float blendDuration_ = 0.f;
+    float previousStateTime_ = 0.f;  // clock of the state being faded out
+
+    const ClipLibrary* boundClips_ = nullptr;
+    std::shared_ptr<const ClipLibrary> heldClips_;
+    const AnimatorGraph* clipsGraph_ = nullptr;  // the graph stateClips_ was worked out for
+    std::vector<Ref<SceneObject>> parts_;
+    std::vector<const AnimationClip*> stateClips_;
+    std::vector<Vec3> pivots_;
+    std::vector<Vec3> scratch_;
+    Pose bind_;
+    Pose pose_;
+    Pose fromPose_;
 };
 
 }  // namespace lw

@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneAsset.h"
@@ -332,7 +333,19 @@ void World::switchScene(const SceneAsset& s) {
 }
 
 void World::phase(FramePhase p) {
+    if (!profiling_) {
+        for (size_t i = 0; i < services_.size(); ++i) services_[i]->onPhase(p);
+        return;
+    }
+    auto start = std::chrono::steady_clock::now();
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->onPhase(p);
+    phaseSeconds_[static_cast<size_t>(p)] +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void World::setProfiling(bool on) {
+    profiling_ = on;
+    phaseSeconds_ = {};
 }
 
 void World::startPending() {

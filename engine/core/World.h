@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -123,6 +124,11 @@ public:
     void requestScreenshot(const std::string& path) { screenshotRequests_.push_back(path); }
     std::vector<std::string> takeScreenshotRequests() { return std::exchange(screenshotRequests_, {}); }
 
+    // Per-phase timing of the frame, for benchmarks and a frame-time overlay: seconds spent
+    // in each engine phase, summed over the frames since profiling was switched on.
+    void setProfiling(bool on);
+    double phaseSeconds(FramePhase p) const { return phaseSeconds_[static_cast<size_t>(p)]; }
+
     void setFocus(bool hasFocus);
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -174,6 +180,8 @@ private:
     std::vector<Ref<Component>> componentGraveyardPending_;
     bool needsCompaction_ = false;
     std::vector<std::string> screenshotRequests_;
+    bool profiling_ = false;
+    std::array<double, 7> phaseSeconds_{};
     bool quitRequested_ = false;
     bool inTeardown_ = false;
 };

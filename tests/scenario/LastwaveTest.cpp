@@ -136,3 +136,19 @@ TEST_F(Scenario, HelpPrintsTheUsage) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("usage: lastwave"), std::string::npos);
 }
+
+TEST_F(Scenario, ALevelPlayedToTheEndUnlocksTheNext) {
+    // Two waves of two on a fixture level; each zombie is shot through `call` once it is out.
+    const std::string waves = std::string(LW_FIXTURES_DIR) + "/waves";
+    auto r = runLastwave({"--headless", "--content", waves, "--prefs", prefs, "--level", "1", "--frames", "150",
+                          "--input", script("20 call Zombie Enemy TakeDamage 100\n"
+                                            "22 call Zombie Enemy TakeDamage 100\n"
+                                            "80 call Zombie Enemy TakeDamage 100\n"
+                                            "82 call Zombie Enemy TakeDamage 100\n")});
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    EXPECT_TRUE(hasLine(r.out, "info [GameManager] Loading scene: Scenes/Level01"));
+    EXPECT_TRUE(hasLine(r.out, "info [GameManager] CompleteLevel → current=1, unlockedNow=1"));
+    EXPECT_TRUE(hasLine(r.out, "info [GameManager] Unlock Level 2"));
+    EXPECT_TRUE(hasLine(r.out, "info [ZombieSpawnController] All waves completed. Match ended."));
+    EXPECT_NE(readFile(prefs).find("\"unlockedLevel\": 2"), std::string::npos) << readFile(prefs);
+}

@@ -144,3 +144,57 @@ TEST_F(Pictures, WinScreenIsDrawnOverTheBlackFade) {
     expectNear(colourAt(p, -366, -100), {54, 59, 71}, 6, "the Retry button");
     expectNear(colourAt(p, -500, -280), {25, 27, 35}, 4, "the card");
 }
+
+// One run of the shipped game in a window, the way a player goes in: the main menu, Play,
+// the level select, level 1. Each picture must show something, and each screen its own.
+TEST(PlayThroughPictures, MenuLevelSelectAndLevelAreEachDrawn) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";
+    TempDir dir;
+    const std::string menu = dir.file("menu.png"), select = dir.file("select.png"), level = dir.file("level.png");
+    writeFile(dir.file("script.txt"), "10 screenshot " + menu + "\n15 click Canvas/MainMenu/Play\n"
+                                      "40 screenshot " + select + "\n45 click Canvas/LevelSelect/Levels/Level1\n"
+                                      "90 screenshot " + level + "\n95 quit\n");
+    std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+    setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
+    auto r = lw::test::runLastwave({"--content", LW_CONTENT_DIR, "--prefs", dir.file("prefs.json"), "--input",
+                                    dir.file("script.txt")});
+    setenv("ASAN_OPTIONS", asan.c_str(), 1);
+    if (r.exitCode == 1 && r.err.find("(try --headless)") != std::string::npos) GTEST_SKIP() << "no window";
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("[GameManager] Loading scene: Scenes/Level01"), std::string::npos) << r.out;
+
+    Picture a = load(menu), b = load(select), c = load(level);
+    ASSERT_FALSE(a.px.empty());
+    ASSERT_FALSE(b.px.empty());
+    ASSERT_FALSE(c.px.empty());
+    auto spread = [](const Picture& p) {  // standard deviation of the grey level
+        double sum = 0, sq = 0, n = 0;
+        for (size_t i = 0; i + 3 < p.px.size(); i += 4 * 7) {
+            double g = (p.px[i] + p.px[i + 1] + p.px[i + 2]) / 3.0;
+            sum += g;
+            sq += g * g;
+            ++n;
+        }
+        return std::sqrt(sq / n - (sum / n) * (sum / n));
+    };
+    auto difference = [](const Picture& p, const Picture& q) {  // mean absolute difference
+        double d = 0, n = 0;
+        for (size_t i = 0; i < p.px.size() && i < q.px.size(); i += 4 * 5) {
+            for (int k = 0; k < 3; ++k) d += std::abs(int(p.px[i + k]) - int(q.px[i + k]));
+            n += 3;
+        }
+        return d / n;
+    };
+    for (const Picture* p : {&a, &b, &c}) EXPECT_GT(spread(*p), 12.0) << "not a blank screen";
+    EXPECT_GT(difference(a, c), 20.0) << "the level looks nothing like the menu";
+    EXPECT_GT(difference(a, b), 5.0) << "the level select is its own screen";
+    // First launch: level 1 open, level 2 locked, and they look different.
+    const float s = std::sqrt(1280.f / 1920.f * 720.f / 1080.f);
+    auto at = [&](const Picture& p, float x, float y) {
+        return p.at(static_cast<int>(640 + x * s), static_cast<int>(360 - y * s));
+    };
+    auto open = at(b, -660 - 110, 120), locked = at(b, -330 - 110, 120);
+    int diff = 0;
+    for (int k = 0; k < 3; ++k) diff += std::abs(open[static_cast<size_t>(k)] - locked[static_cast<size_t>(k)]);
+    EXPECT_GT(diff, 90) << "an open and a locked level button differ";
+}

@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -68,6 +69,31 @@ void BM_Frame80Zombies(benchmark::State& state) {
 }
 // Argument: sun shadows off (0) or on (1).
 BENCHMARK(BM_Frame80Zombies)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Frames of the shipped main menu in a 1280 x 720 window.
+void BM_FrameMainMenu(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no DISPLAY for a window");
+        return;
+    }
+    lw::WorldConfig cfg;
+    cfg.headless = false;
+    lw::World world(cfg);
+    try {
+        world.addService(std::make_unique<lw::Window>(world, "bench", 1280, 720));
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    lw::ServiceRegistry::installAll(world);
+    world.content().load(std::filesystem::path(__FILE__).parent_path().parent_path() / "content");
+    world.loadFirstScene("MainMenu");
+    world.step(1.f / 60.f);
+    const lw::Renderer* r = world.service<lw::Renderer>();
+    for (auto _ : state) world.step(1.f / 60.f);
+    if (r) state.counters["drawCalls"] = r->stats().drawCalls;
+}
+BENCHMARK(BM_FrameMainMenu)->Unit(benchmark::kMillisecond);
 
 // The HUD's cost without a GPU: laying out a canvas of 60 elements (a dozen panels of five)
 // and hit-testing one finger, as the UI does for every pointer event; headless, so it runs

@@ -5,6 +5,7 @@
 
 namespace lw {
 
+class Collider;
 class NavAgent;
 class SceneObject;
 
@@ -20,9 +21,11 @@ public:
 
 private:
     void LookAtPlayer(Animator& animator);
+    void swingHand(Animator& animator, bool attacking);
 
     Ref<SceneObject> player;
     Ref<NavAgent> agent;
+    Ref<Collider> hand;
 };
 
 }  // namespace lw

@@ -10,6 +10,7 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Collider.h"
 #include "game/audio/SoundManager.h"
+#include "game/zombies/Enemy.h"
 #include "game/zombies/Zombie.h"
 #include "game/zombies/ZombieHand.h"
 
@@ -71,7 +72,14 @@ void ZombieAttackingState::LookAtPlayer(Animator& animator) {
 }
 
 void ZombieAttackingState::onStateExit(Animator& animator) {
-    swingHand(animator, false);
+    // Back to a hand that is always there, unless the zombie fell dead mid-swing: a body
+    // lying against the player must not hit it.
+    Enemy* enemy = animator.getComponent<Enemy>();
+    if (enemy && enemy->isDead) {
+        if (Collider* box = hand.get()) box->setEnabled(false);
+    } else {
+        swingHand(animator, false);
+    }
     SoundManager* sounds = SoundManager::Instance.get();
     if (AudioSource* channel = sounds ? sounds->zombieChannel.get() : nullptr) channel->stop();
 }

@@ -237,6 +237,8 @@ SceneObject* Animator::part(const std::string& path) const {
 bool Animator::bindParts() {
     const ClipLibrary* lib = clips.get();
     if (lib != boundClips_) {
+        // Parts the old clips moved go back where they were before the new ones are bound.
+        if (boundClips_) writePose(bind_);
         boundClips_ = lib;
         heldClips_ = clips;
         clipsGraph_ = nullptr;

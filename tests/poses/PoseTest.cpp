@@ -150,6 +150,12 @@ TEST(Poses, RebindReturnsThePartsToTheirBindPoseAndTheDefaultState) {
     EXPECT_FALSE(p.a->getBool("go"));
     p.a->evaluate(0.5f);
     expectNear(p.arm->transform().localPosition(), {0, 2, 0.5f}, "default state plays again");
+
+    // Taking the clips away leaves the parts in their bind pose, not wherever they were.
+    p.a->clips = nullptr;
+    p.a->evaluate(0.5f);
+    expectNear(p.arm->transform().localPosition(), {0, 1, 0.5f}, "clips removed");
+    EXPECT_TRUE(p.a->pose().parts.empty());
 }
 
 TEST(Poses, EvaluateSamplesAtOnceAndTheServicePosesEveryFrame) {

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "tests/support/TestWorld.h"
 
 using nlohmann::json;
@@ -25,7 +28,9 @@ struct ZombieBody {
     lw::SceneObject* root = nullptr;
     float size = 1.f;
 
-    explicit ZombieBody(const std::string& templ) {
+    // With `handHitBox` the hand keeps its trigger collider and the root a kinematic body,
+    // as in the template.
+    explicit ZombieBody(const std::string& templ, bool handHitBox = false) {
         json graph = readJson("animators/Zombie.json");
         for (auto& s : graph["states"]) s.erase("behaviours");
         lw::test::writeFile(dir.file("animators/Zombie.json"), graph.dump());
@@ -44,11 +49,19 @@ struct ZombieBody {
         // Colliders and game components of the parts belong to other systems; the pose
         // only needs the tree.
         std::function<void(json&)> strip = [&](json& n) {
-            n.erase("components");
+            if (handHitBox && n["name"] == "Hand") {
+                json kept = json::array();
+                for (auto& c : n["components"])
+                    if (c["type"] == "SphereCollider") kept.push_back(c);
+                n["components"] = kept;
+            } else {
+                n.erase("components");
+            }
             if (n.contains("children"))
                 for (auto& ch : n["children"]) strip(ch);
         };
         for (auto& ch : node["children"]) strip(ch);
+        if (handHitBox) node["components"].push_back({{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}});
         lw::test::writeFile(dir.file("settings.json"), R"({"buildList": ["Z"]})");
         lw::test::writeFile(dir.file("scenes/Z.json"), json{{"objects", json::array({node})}}.dump());
         w.installServices();
@@ -166,4 +179,29 @@ TEST(ZombieBodies, TheHurtFlinchReturnsAndTheBossWalksHeavierAndSlower) {
         ASSERT_EQ(z->a->currentStateName(), "Patrol");
     }
     EXPECT_LT(boss.largestAngle("LeftLeg", 2.f), zombie.largestAngle("LeftLeg", 2.f) - 3.f) << "shorter strides";
+}
+
+TEST(ZombieBodies, PhysicsFindsTheHandHitBoxWhereTheSwingTookIt) {
+    ZombieBody z("Zombie", true);
+    auto* physics = z.w->service<lw::PhysicsWorld>();
+    ASSERT_NE(physics, nullptr);
+    auto* hand = z.root->find("Hand");
+    auto* box = hand->getComponent<lw::Collider>();
+    ASSERT_NE(box, nullptr);
+    const lw::Vec3 rest = z.world("Hand");
+    z.a->setBool("isChasing", true);
+    z.a->setBool("isAttacking", true);
+    z.a->evaluate(0.01f);
+    z.a->evaluate(0.01f);
+    z.a->evaluate(0.45f);  // the arm raised for the blow
+    z.a->setEnabled(false);  // hold the pose while physics catches up
+    z.w.step(3);
+    const lw::Vec3 raised = z.world("Hand");
+    ASSERT_GT(lw::Vec3::distance(raised, rest), 0.5f);
+    auto has = [&](lw::Vec3 at) {
+        auto hits = physics->overlapSphere(at, 0.02f);
+        return std::find(hits.begin(), hits.end(), box) != hits.end();
+    };
+    EXPECT_TRUE(has(raised));
+    EXPECT_FALSE(has(rest));
 }

@@ -146,10 +146,18 @@ std::string formatNumber(double value, std::string_view spec, bool integral) {
     return out;
 }
 
-std::string toText(Vec3 v) {
-    return "(" + formatNumber(v.x, "F2") + ", " + formatNumber(v.y, "F2") + ", " +
-           formatNumber(v.z, "F2") + ")";
+namespace {
+std::string vectorText(Vec3 v, std::string_view spec) {
+    // Appended piece by piece: g++ 12 warns falsely about operator+ chains here.
+    std::string out = "(";
+    out.append(formatNumber(v.x, spec)).append(", ");
+    out.append(formatNumber(v.y, spec)).append(", ");
+    out.append(formatNumber(v.z, spec)).append(")");
+    return out;
 }
+}  // namespace
+
+std::string toText(Vec3 v) { return vectorText(v, "F2"); }
 
 std::string FormatArg::toString(std::string_view spec) const {
     switch (value_.index()) {
@@ -162,9 +170,7 @@ std::string FormatArg::toString(std::string_view spec) const {
         case 3: return std::get<std::string>(value_);
         case 4: {
             Vec3 v = std::get<Vec3>(value_);
-            if (spec.empty()) return toText(v);
-            return "(" + formatNumber(v.x, spec) + ", " + formatNumber(v.y, spec) + ", " +
-                   formatNumber(v.z, spec) + ")";
+            return vectorText(v, spec.empty() ? std::string_view("F2") : spec);
         }
     }
     return {};

@@ -8,11 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
-#include "engine/physics/Collider.h"
 #include "game/audio/SoundManager.h"
-#include "game/zombies/Enemy.h"
-#include "game/zombies/Zombie.h"
-#include "game/zombies/ZombieHand.h"
 
 LW_REGISTER_BEHAVIOUR_AS(lw::ZombieAttackingState, ZombieAttackingState) {
     t.field("stopAttackingDistance", &lw::ZombieAttackingState::stopAttackingDistance);
@@ -20,37 +16,16 @@ LW_REGISTER_BEHAVIOUR_AS(lw::ZombieAttackingState, ZombieAttackingState) {
 
 namespace lw {
 
-namespace {
-// The part of each run of the attack clip in which the swing lands, in runs of the clip.
-constexpr float kSwingStart = 0.4f;
-constexpr float kSwingEnd = 0.7f;
-}  // namespace
-
 void ZombieAttackingState::onStateEnter(Animator& animator) {
     player = animator.world().findWithTag("Player");
     // The chase left the agent stopped where it stands; the attack keeps it so.
     agent = animator.getComponent<NavAgent>();
-    Zombie* zombie = animator.getComponent<Zombie>();
-    ZombieHand* h = zombie ? zombie->zombieHand.get() : nullptr;
-    hand = h ? h->getComponent<Collider>() : nullptr;
-}
-
-// The player is hurt once per contact start, so the hand's hit box is only there while a
-// swing lands: each run of the attack clip takes it out and brings it back, which starts a
-// new contact with a player standing in reach, once per swing.
-void ZombieAttackingState::swingHand(Animator& animator, bool attacking) {
-    Collider* box = hand.get();
-    if (!box) return;
-    const float run = animator.normalizedTime();
-    const float phase = run - std::floor(run);
-    box->setEnabled(!attacking || (phase >= kSwingStart && phase < kSwingEnd));
 }
 
 void ZombieAttackingState::onStateUpdate(Animator& animator) {
     SoundManager* sounds = SoundManager::Instance.get();
     if (AudioSource* channel = sounds ? sounds->zombieChannel.get() : nullptr; channel && !channel->isPlaying())
         channel->playOneShot(sounds->zombieAttack);
-    swingHand(animator, true);
 
     SceneObject* target = player.get();
     if (!target) return;
@@ -71,15 +46,7 @@ void ZombieAttackingState::LookAtPlayer(Animator& animator) {
     self.setRotation(Quat::euler(0.f, std::atan2(f.x, f.z) / Quat::kDegToRad, 0.f));
 }
 
-void ZombieAttackingState::onStateExit(Animator& animator) {
-    // Back to a hand that is always there, unless the zombie fell dead mid-swing: a body
-    // lying against the player must not hit it.
-    Enemy* enemy = animator.getComponent<Enemy>();
-    if (enemy && enemy->isDead) {
-        if (Collider* box = hand.get()) box->setEnabled(false);
-    } else {
-        swingHand(animator, false);
-    }
+void ZombieAttackingState::onStateExit(Animator& /*animator*/) {
     SoundManager* sounds = SoundManager::Instance.get();
     if (AudioSource* channel = sounds ? sounds->zombieChannel.get() : nullptr) channel->stop();
 }

@@ -5,7 +5,6 @@
 
 namespace lw {
 
-class Collider;
 class NavAgent;
 class SceneObject;
 
@@ -21,11 +20,9 @@ public:
 
 private:
     void LookAtPlayer(Animator& animator);
-    void swingHand(Animator& animator, bool attacking);
 
     Ref<SceneObject> player;
     Ref<NavAgent> agent;
-    Ref<Collider> hand;
 };
 
 }  // namespace lw

@@ -13,6 +13,7 @@
 #include "engine/physics/Collider.h"
 #include "game/audio/SoundManager.h"
 #include "game/zombies/Enemy.h"
+#include "game/zombies/ZombieHand.h"
 #include "game/zombies/ZombiePatrolingState.h"
 #include "tests/support/TestWorld.h"
 
@@ -309,47 +310,29 @@ TEST(ZombiePatrol, WithoutWaypointsItStandsButStillCountsAndLooks) {
     EXPECT_NEAR(z->transform().position().length(), 0.f, 0.01f);
 }
 
-// The hand's hit box is out only while a swing lands, once per run of the attack clip; it
-// is back for good when the attack ends, except on a zombie that died in it.
-TEST(ZombieAttack, TheHandComesAndGoesWithEachSwing) {
-    const json graph = json::parse(R"({
-      "parameters": {"isPatroling": "bool", "isChasing": {"type": "bool", "default": true},
-                     "isAttacking": {"type": "bool", "default": true},
-                     "DAMAGE": "trigger", "DIE1": "trigger", "DIE2": "trigger"},
-      "anyState": [{"to": "Dead", "conditions": ["DIE1"]}, {"to": "Dead", "conditions": ["DIE2"]}],
-      "states": [
-        {"name": "Attack", "length": 1.0, "behaviours": [{"type": "ZombieAttackingState"}],
-         "transitions": [{"to": "Chase", "conditions": ["!isAttacking"]}]},
-        {"name": "Chase"},
-        {"name": "Dead", "final": true}
-      ]})");
-    json node = zombieNode(graph, false);
-    node["components"].push_back({{"type", "Zombie"}, {"zombieHand", "Hand"}, {"zombieDamage", 7}});
-    node["children"] = json::array({{{"name", "Hand"},
-                                     {"tag", "ZombieHand"},
-                                     {"position", {0, 1.3, 0.7}},
-                                     {"components", json::array({{{"type", "SphereCollider"}, {"isTrigger", true}},
-                                                                 {{"type", "ZombieHand"}}})}}});
-    for (bool dies : {false, true}) {
-        SCOPED_TRACE(dies ? "dies in the attack" : "the player steps away");
-        Arena a(node);
-        a.player->transform().setPosition({0, 0, 1});
-        auto* z = a.spawn();
-        auto* box = z->find("Hand")->getComponent<lw::Collider>();
-        std::vector<bool> out;
-        for (int frame = 0; frame < 120; ++frame) {
+// A dead zombie's hand hurts nobody: its hit box is gone by the next frame, whichever state
+// the killing hit caught it in, while a living zombie's stays.
+TEST(ZombieHandBox, GoesWithTheZombiesDeath) {
+    for (const char* type : {"ZombieChasingState", "ZombieAttackingState"}) {
+        for (bool dies : {false, true}) {
+            SCOPED_TRACE(testing::Message() << type << (dies ? ", killed" : ", hurt"));
+            json node = zombieNode(oneStateGraph({{"type", type}}, true, true), false);
+            node["components"].push_back({{"type", "Zombie"}, {"zombieHand", "Hand"}, {"zombieDamage", 7}});
+            node["children"] = json::array({{{"name", "Hand"},
+                                             {"tag", "ZombieHand"},
+                                             {"position", {0, 1.3, 0.7}},
+                                             {"components", json::array({{{"type", "SphereCollider"}, {"isTrigger", true}},
+                                                                         {{"type", "ZombieHand"}}})}}});
+            Arena a(node);
+            a.player->transform().setPosition({0, 0, 1});
+            auto* z = a.spawn();
+            a.w.step(5);
+            auto* box = z->find("Hand")->getComponent<lw::Collider>();
+            EXPECT_TRUE(box->enabled());
+            EXPECT_EQ(z->find("Hand")->getComponent<lw::ZombieHand>()->damage, 7);
+            z->getComponent<lw::Enemy>()->TakeDamage(dies ? 1000 : 10);
             a.w.step();
-            out.push_back(box->enabled());
+            EXPECT_EQ(box->enabled(), !dies);
         }
-        // With a one-second clip: out from 0.4 to 0.7 of each second.
-        for (int frame : {10, 20, 30, 60, 70, 80, 90, 110})
-            EXPECT_EQ(out[static_cast<size_t>(frame)], (frame % 60) >= 25 && (frame % 60) < 42) << frame;
-        if (dies)
-            z->getComponent<lw::Enemy>()->TakeDamage(1000);
-        else
-            a.player->transform().setPosition({0, 0, 5});
-        a.w.step(2);
-        EXPECT_EQ(box->enabled(), !dies);
-        EXPECT_FALSE(z->getComponent<lw::Animator>()->isInState("Attack"));
     }
 }

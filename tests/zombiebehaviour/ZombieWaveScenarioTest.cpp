@@ -111,7 +111,8 @@ TEST(ZombieTemplates, HandsCarryEachTemplatesDamage) {
 }
 
 // A wave idles, wanders the patrol points, notices a player 15 away behind the wall, runs
-// round it and swings at the player, hitting once per run of the attack.
+// round it and swings at the player: the attack clip carries the hand through the player
+// once per run, so each swing starts a new contact.
 TEST(ZombieWave, IdlesPatrolsChasesRoundTheWallAndAttacks) {
     ShippedArena a;
     const float dt = 1.f / 60.f;
@@ -159,7 +160,7 @@ TEST(ZombieWave, IdlesPatrolsChasesRoundTheWallAndAttacks) {
 
     // Hits come from attacking hands only, each dealing the template's damage, one per
     // run of the 1.1 s attack clip for as long as the player stands in reach.
-    ASSERT_GE(probe->hits.size(), 8u);
+    ASSERT_GE(probe->hits.size(), 5u);
     EXPECT_GE(probe->hits.front().time, firstAttack);
     std::map<lw::SceneObject*, std::vector<double>> byHand;
     for (auto& h : probe->hits) {

@@ -11,6 +11,8 @@
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "game/zombies/Enemy.h"
 #include "game/zombies/Zombie.h"
@@ -183,4 +185,30 @@ TEST(ZombieWave, IdlesPatrolsChasesRoundTheWallAndAttacks) {
     EXPECT_LT(at("ZombieChase"), at("ZombieAttack"));
     EXPECT_EQ(a.w.log().messages(lw::LogLevel::Warning), std::vector<std::string>{});
     EXPECT_EQ(a.w.log().messages(lw::LogLevel::Error), std::vector<std::string>{});
+}
+
+// Every level has someone for its zombies to find: the player object, standing on the
+// navigation mesh with its collider, carrying the level's camera at eye height.
+TEST(LevelPlayer, EveryLevelHasAPlayerOnTheMeshHoldingTheCamera) {
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(testing::Message() << "level " << n);
+        TestWorld w;
+        w.installServices();
+        w->content().load(LW_CONTENT_DIR);
+        ASSERT_TRUE(w->loadFirstScene("Scenes/Level0" + std::to_string(n)));
+        lw::SceneObject* player = w->findWithTag("Player");
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->name(), "Player");
+        auto* body = player->getComponent<lw::CharacterController>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_FALSE(body->isTrigger);
+        lw::SceneObject* camera = player->find("Main Camera");
+        ASSERT_NE(camera, nullptr);
+        EXPECT_NEAR(camera->transform().position().y - player->transform().position().y, 1.7f, 1e-4f);
+        lw::Vec3 on;
+        EXPECT_TRUE(w->service<lw::NavMesh>()->samplePosition(player->transform().position(), 0.3f, on));
+        lw::SceneObject* waypoints = w->findWithTag("Waypoints");
+        ASSERT_NE(waypoints, nullptr);
+        EXPECT_GE(waypoints->childCount(), 4);
+    }
 }

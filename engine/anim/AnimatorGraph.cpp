@@ -269,27 +269,7 @@ std::shared_ptr<const AnimatorGraph> AnimatorGraph::load(const std::string& name
                                                          const std::string& referringField) {
     if (auto* cached = library.asset<GraphFile>(name)) return cached->graph;
     const std::string rel = "animators/" + name + ".json";
-    if (library.root().empty())
-        throw ContentError(referringFile, referringObject, referringField,
-                           "no content folder to read '" + rel + "' from; write the graph in place");
-    std::filesystem::path path;
-    try {
-        path = library.resolveFile(rel, referringFile);
-    } catch (const ContentError&) {
-        throw ContentError(referringFile, referringObject, referringField,
-                           "animator graph name '" + name + "' leaves the content folder");
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw ContentError(referringFile, referringObject, referringField, "no animator graph '" + rel + "'");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(rel, "", "", std::string("not valid JSON: ") + e.what());
-    }
+    nlohmann::json j = library.readNamedJson("animators", name, "animator graph", referringFile, referringObject, referringField);
     Blueprint none;  // a graph has no scene objects for its paths to name
     CompileContext ctx(library, none, rel);
     auto graph = compile(j, ctx, "");

@@ -217,26 +217,7 @@ std::shared_ptr<const ClipLibrary> ClipLibrary::load(const std::string& name, Co
                                                      const std::string& referringField) {
     if (auto* cached = library.asset<ClipFile>(name)) return cached->library;
     const std::string rel = "clips/" + name + ".json";
-    if (library.root().empty())
-        throw ContentError(referringFile, referringObject, referringField,
-                           "no content folder to read '" + rel + "' from; write the clips in place");
-    std::filesystem::path path;
-    try {
-        path = library.resolveFile(rel, referringFile);
-    } catch (const ContentError&) {
-        throw ContentError(referringFile, referringObject, referringField,
-                           "clip library name '" + name + "' leaves the content folder");
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ContentError(referringFile, referringObject, referringField, "no clip library '" + rel + "'");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(rel, "", "", std::string("not valid JSON: ") + e.what());
-    }
+    nlohmann::json j = library.readNamedJson("clips", name, "clip library", referringFile, referringObject, referringField);
     Blueprint none;
     CompileContext ctx(library, none, rel);
     auto lib = compile(j, ctx, "");

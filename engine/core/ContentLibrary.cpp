@@ -58,6 +58,27 @@ fs::path ContentLibrary::resolveFile(const std::string& relative, const std::str
     return p;
 }
 
+nlohmann::json ContentLibrary::readNamedJson(const std::string& folder, const std::string& name,
+                                             const std::string& what, const std::string& referringFile,
+                                             const std::string& referringObject,
+                                             const std::string& referringField) const {
+    const std::string rel = folder + "/" + name + ".json";
+    if (root_.empty())
+        throw ContentError(referringFile, referringObject, referringField,
+                           "no content folder to read '" + rel + "' from; write the " + what + " in place");
+    fs::path path;
+    try {
+        path = resolveFile(rel, referringFile);
+    } catch (const ContentError&) {
+        throw ContentError(referringFile, referringObject, referringField,
+                           what + " name '" + name + "' leaves the content folder");
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        throw ContentError(referringFile, referringObject, referringField, "no " + what + " '" + rel + "'");
+    return readJsonFile(path, rel);
+}
+
 void ContentLibrary::setSettings(const nlohmann::json& settings, const std::string& file) {
     if (!settings.is_object()) throw ContentError(file, "", "", "expected a JSON object");
     settings_ = settings;

@@ -54,6 +54,13 @@ public:
     int layerIndex(const std::string& name) const;
     const std::filesystem::path& root() const { return root_; }
 
+    // The JSON of `<folder>/<name>.json`, a file a content field names by `name` (an animator
+    // graph, a clip library). `what` says what it is in messages; errors name the referring
+    // file, object and field, or the file itself when it is not valid JSON. Throws ContentError.
+    nlohmann::json readNamedJson(const std::string& folder, const std::string& name, const std::string& what,
+                                 const std::string& referringFile, const std::string& referringObject,
+                                 const std::string& referringField) const;
+
     // A file named by content, checked to lie inside the content root. Throws ContentError.
     std::filesystem::path resolveFile(const std::string& relative, const std::string& referringFile) const;
     // Whether a path names a file inside `root` (no absolute paths, no "..").

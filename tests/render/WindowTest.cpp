@@ -4,17 +4,9 @@
 #include <filesystem>
 #include <regex>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb_image.h>
-#pragma GCC diagnostic pop
-
 #include "engine/render/ScreenCapture.h"
 #include "game/util/HighResScreenshot.h"
+#include "tests/support/Picture.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TestWorld.h"
 
@@ -22,26 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> px;
-    // (x, y) from the top-left, as the file stores it.
-    std::array<int, 3> at(int x, int y) const {
-        size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4u;
-        return {px[i], px[i + 1], px[i + 2]};
-    }
-};
-
-Picture load(const std::string& path) {
-    Picture p;
-    int n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &p.w, &p.h, &n, 4);
-    if (data) {
-        p.px.assign(data, data + static_cast<size_t>(p.w) * static_cast<size_t>(p.h) * 4u);
-        stbi_image_free(data);
-    }
-    return p;
-}
+using lw::test::Picture;
+Picture load(const std::string& path) { return Picture::load(path); }
 
 // Runs the demo scene in a window; skips when there is no display to open one on.
 lw::test::ProgramResult runWindowed(const lw::test::TempDir& dir, const std::string& script) {

@@ -62,7 +62,9 @@ struct ZombieBody {
         };
         for (auto& ch : node["children"]) strip(ch);
         if (handHitBox) node["components"].push_back({{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}});
-        lw::test::writeFile(dir.file("settings.json"), R"({"buildList": ["Z"]})");
+        // The game's layer names, which the parts' layers are written in.
+        json settings = readJson("settings.json");
+        lw::test::writeFile(dir.file("settings.json"), json{{"buildList", {"Z"}}, {"layers", settings["layers"]}}.dump());
         lw::test::writeFile(dir.file("scenes/Z.json"), json{{"objects", json::array({node})}}.dump());
         w.installServices();
         w->content().load(dir.path());

@@ -31,23 +31,32 @@ json zombie(int i) {
         part("box", {0, 1.45, 0.1}, {0.5, 0.12, 0.3}, cloth), part("box", {0, 0.05, 0.05}, {0.45, 0.1, 0.3}, {0.2, 0.2, 0.2})})}};
 }
 
-// Frames of a level with 80 zombies in a window (needs a display; under Xvfb it measures
-// Mesa's software rasteriser, so compare figures run against run, not against a phone).
-void BM_Frame80Zombies(benchmark::State& state) {
+// A world with a 1280 x 720 window and every service, or null (and the benchmark skipped)
+// when no window can be opened.
+std::unique_ptr<lw::World> windowWorld(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no DISPLAY for a window");
-        return;
+        return nullptr;
     }
     lw::WorldConfig cfg;
     cfg.headless = false;
-    lw::World world(cfg);
+    auto world = std::make_unique<lw::World>(cfg);
     try {
-        world.addService(std::make_unique<lw::Window>(world, "bench", 1280, 720));
+        world->addService(std::make_unique<lw::Window>(*world, "bench", 1280, 720));
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
-        return;
+        return nullptr;
     }
-    lw::ServiceRegistry::installAll(world);
+    lw::ServiceRegistry::installAll(*world);
+    return world;
+}
+
+// Frames of a level with 80 zombies in a window (needs a display; under Xvfb it measures
+// Mesa's software rasteriser, so compare figures run against run, not against a phone).
+void BM_Frame80Zombies(benchmark::State& state) {
+    std::unique_ptr<lw::World> owned = windowWorld(state);
+    if (!owned) return;
+    lw::World& world = *owned;
     json objects = json::array({
         {{"name", "Cam"}, {"tag", "MainCamera"}, {"position", {0, 2.5, -6}}, {"rotation", {12, 0, 0}},
          {"components", json::array({{{"type", "Camera"}}})}},
@@ -72,20 +81,9 @@ BENCHMARK(BM_Frame80Zombies)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Frames of the shipped main menu in a 1280 x 720 window.
 void BM_FrameMainMenu(benchmark::State& state) {
-    if (!std::getenv("DISPLAY")) {
-        state.SkipWithError("no DISPLAY for a window");
-        return;
-    }
-    lw::WorldConfig cfg;
-    cfg.headless = false;
-    lw::World world(cfg);
-    try {
-        world.addService(std::make_unique<lw::Window>(world, "bench", 1280, 720));
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    lw::ServiceRegistry::installAll(world);
+    std::unique_ptr<lw::World> owned = windowWorld(state);
+    if (!owned) return;
+    lw::World& world = *owned;
     world.content().load(std::filesystem::path(__FILE__).parent_path().parent_path() / "content");
     world.loadFirstScene("MainMenu");
     world.step(1.f / 60.f);

@@ -162,13 +162,13 @@ void Blueprint::compileNode(const nlohmann::json& j, int parent, int base, Conte
             std::string type = c["type"].get<std::string>();
             const TypeInfo* t = Registry::instance().find(type);
             if (!t) fail(n.path, "type", "unknown component '" + type + "'");
-            ComponentSpec spec;
-            spec.type = t;
+            ComponentSpec comp;
+            comp.type = t;
             if (c.contains("enabled")) {
                 if (!c["enabled"].is_boolean()) fail(n.path, type + ".enabled", "expected true or false");
-                spec.enabled = c["enabled"].get<bool>();
+                comp.enabled = c["enabled"].get<bool>();
             }
-            n.components.push_back(std::move(spec));
+            n.components.push_back(std::move(comp));
             n.types.push_back(t);
             compSources.push_back({&c, b});
         }
@@ -207,14 +207,14 @@ std::unique_ptr<Blueprint> Blueprint::compile(const nlohmann::json& roots, Conte
     CompileContext ctx(library, *bp, file);
     for (auto& src : sources) {
         Node& n = bp->nodes_[static_cast<size_t>(src.node)];
-        ComponentSpec& spec = n.components[src.component];
+        ComponentSpec& comp = n.components[src.component];
         ctx.setBase(src.base);
         for (auto it = src.json->begin(); it != src.json->end(); ++it) {
             if (it.key() == "type" || it.key() == "enabled") continue;
-            ctx.setLocation(n.path, spec.type->name + "." + it.key());
-            const FieldInfo* f = spec.type->field(it.key());
-            if (!f) ctx.fail("component '" + spec.type->name + "' has no field '" + it.key() + "'");
-            spec.fields.push_back(f->compile(it.value(), ctx));
+            ctx.setLocation(n.path, comp.type->name + "." + it.key());
+            const FieldInfo* f = comp.type->field(it.key());
+            if (!f) ctx.fail("component '" + comp.type->name + "' has no field '" + it.key() + "'");
+            comp.fields.push_back(f->compile(it.value(), ctx));
         }
     }
     return bp;
@@ -232,11 +232,11 @@ void Blueprint::build(World& world, SceneObject* parent, std::vector<SceneObject
         o->transform().setLocalPosition(n.position);
         o->transform().setLocalRotation(n.rotation);
         o->transform().setLocalScale(n.scale);
-        for (auto& spec : n.components) {
-            auto c = spec.type->create();
-            c->type_ = spec.type;
-            c->wantsUpdate_ = spec.type->wantsUpdate;
-            c->enabled_ = spec.enabled;
+        for (auto& comp : n.components) {
+            auto c = comp.type->create();
+            c->type_ = comp.type;
+            c->wantsUpdate_ = comp.type->wantsUpdate;
+            c->enabled_ = comp.enabled;
             o->attach(std::move(c));
         }
         local[i] = o;

@@ -116,19 +116,19 @@ std::string customNumber(double value, std::string_view pattern) {
 
 }  // namespace
 
-std::string formatNumber(double value, std::string_view spec, bool integral) {
+std::string formatNumber(double value, std::string_view pattern, bool integral) {
     if (std::isnan(value) || std::isinf(value)) return shortest(value, false);
-    if (spec.empty()) {
+    if (pattern.empty()) {
         if (integral) return std::to_string(static_cast<int64_t>(value));
         return shortest(value, false);
     }
-    char kind = spec[0];
+    char kind = pattern[0];
     bool standard = (kind == 'F' || kind == 'f' || kind == 'D' || kind == 'd' || kind == 'N' ||
                      kind == 'n') &&
-                    spec.substr(1).find_first_not_of("0123456789") == std::string_view::npos;
-    if (!standard) return customNumber(value, spec);
+                    pattern.substr(1).find_first_not_of("0123456789") == std::string_view::npos;
+    if (!standard) return customNumber(value, pattern);
     int precision = -1;
-    if (spec.size() > 1) precision = std::atoi(std::string(spec.substr(1)).c_str());
+    if (pattern.size() > 1) precision = std::atoi(std::string(pattern.substr(1)).c_str());
     std::string intDigits, fracDigits;
     if (kind == 'D' || kind == 'd') {
         roundedDigits(value, 0, intDigits, fracDigits);
@@ -147,30 +147,30 @@ std::string formatNumber(double value, std::string_view spec, bool integral) {
 }
 
 namespace {
-std::string vectorText(Vec3 v, std::string_view spec) {
+std::string vectorText(Vec3 v, std::string_view pattern) {
     // Appended piece by piece: g++ 12 warns falsely about operator+ chains here.
     std::string out = "(";
-    out.append(formatNumber(v.x, spec)).append(", ");
-    out.append(formatNumber(v.y, spec)).append(", ");
-    out.append(formatNumber(v.z, spec)).append(")");
+    out.append(formatNumber(v.x, pattern)).append(", ");
+    out.append(formatNumber(v.y, pattern)).append(", ");
+    out.append(formatNumber(v.z, pattern)).append(")");
     return out;
 }
 }  // namespace
 
 std::string toText(Vec3 v) { return vectorText(v, "F2"); }
 
-std::string FormatArg::toString(std::string_view spec) const {
+std::string FormatArg::toString(std::string_view pattern) const {
     switch (value_.index()) {
-        case 0: return formatNumber(static_cast<double>(std::get<int64_t>(value_)), spec, true);
+        case 0: return formatNumber(static_cast<double>(std::get<int64_t>(value_)), pattern, true);
         case 1: {
             double d = std::get<double>(value_);
-            return spec.empty() ? shortest(d, isFloat_) : formatNumber(d, spec);
+            return pattern.empty() ? shortest(d, isFloat_) : formatNumber(d, pattern);
         }
         case 2: return std::get<bool>(value_) ? "True" : "False";
         case 3: return std::get<std::string>(value_);
         case 4: {
             Vec3 v = std::get<Vec3>(value_);
-            return vectorText(v, spec.empty() ? std::string_view("F2") : spec);
+            return vectorText(v, pattern.empty() ? std::string_view("F2") : pattern);
         }
     }
     return {};
@@ -195,10 +195,10 @@ std::string formatArgs(std::string_view fmt, std::initializer_list<FormatArg> ar
                 break;
             }
             std::string_view body = fmt.substr(i + 1, close - i - 1);
-            std::string_view spec;
+            std::string_view pattern;
             auto colon = body.find(':');
             if (colon != std::string_view::npos) {
-                spec = body.substr(colon + 1);
+                pattern = body.substr(colon + 1);
                 body = body.substr(0, colon);
             }
             int width = 0;
@@ -212,7 +212,7 @@ std::string formatArgs(std::string_view fmt, std::initializer_list<FormatArg> ar
             if (ec != std::errc{} || p != body.data() + body.size() || index >= n) {
                 out += fmt.substr(i, close - i + 1);
             } else {
-                std::string s = a[index].toString(spec);
+                std::string s = a[index].toString(pattern);
                 int pad = std::abs(width) - static_cast<int>(s.size());
                 if (pad > 0 && width > 0) out.append(static_cast<size_t>(pad), ' ');
                 out += s;

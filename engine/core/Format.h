@@ -29,7 +29,7 @@ public:
     template <NamedEnum E>
     FormatArg(E e) : value_(std::string(enumName(e))) {}
 
-    std::string toString(std::string_view spec) const;
+    std::string toString(std::string_view pattern) const;
 
 private:
     std::variant<int64_t, double, bool, std::string, Vec3> value_;
@@ -47,7 +47,7 @@ std::string format(std::string_view fmt, const A&... args) {
 
 // A number under a standard ("F2", "D3", "N0") or custom ("00", "0.0", "#.##", "0.") format.
 // Halves round away from zero, as number formatting does everywhere in the game.
-std::string formatNumber(double value, std::string_view spec, bool integral = false);
+std::string formatNumber(double value, std::string_view pattern, bool integral = false);
 
 // The vector text form, two decimals: "(1.00, 0.50, -3.25)".
 std::string toText(Vec3 v);

@@ -110,8 +110,8 @@ void main() {
         // Sky above, ground bounce below: shaded sides are not flat.
         vec3 amb = uAmbient * (0.8 + 0.2 * n.y);
         vec3 v = normalize(uCameraPos - vWorld);
-        float spec = pow(max(dot(n, normalize(l + v)), 0.0), 32.0) * 0.15 * diff;
-        c = base.rgb * (amb + uLightColor * diff) + uLightColor * spec;
+        float specular = pow(max(dot(n, normalize(l + v)), 0.0), 32.0) * 0.15 * diff;
+        c = base.rgb * (amb + uLightColor * diff) + uLightColor * specular;
         float d = length(uCameraPos - vWorld);
         float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0) * uFog.z;
         c = mix(c, uFogColor, f);

@@ -36,7 +36,7 @@ TEST(Format, Placeholders) {
 TEST(Format, NumbersRoundHalvesAwayFromZero) {
     struct Case {
         double v;
-        const char* spec;
+        const char* pattern;
         const char* want;
     };
     const Case cases[] = {
@@ -45,7 +45,7 @@ TEST(Format, NumbersRoundHalvesAwayFromZero) {
         {7, "D3", "007"},    {1234567, "N0", "1,234,567"}, {0.5, "0.", "1"}, {12.0, "0.0", "12.0"},
         {0.75, "#.##", ".75"}, {5, "00", "05"},  {123, "00", "123"},
     };
-    for (auto& c : cases) EXPECT_EQ(lw::formatNumber(c.v, c.spec), c.want) << c.v << " " << c.spec;
+    for (auto& c : cases) EXPECT_EQ(lw::formatNumber(c.v, c.pattern), c.want) << c.v << " " << c.pattern;
 }
 
 TEST(Format, RoundHalfEvenForWaveGrowth) {

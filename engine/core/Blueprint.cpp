@@ -17,7 +17,7 @@ namespace lw {
 namespace {
 
 const char* const kNodeKeys[] = {"name", "tag", "layer", "active", "position", "rotation",
-                                 "scale", "components", "children", "template"};
+                                 "scale", "components", "children", "template", "overrides"};
 
 bool isNodeKey(const std::string& k) {
     for (auto* n : kNodeKeys)
@@ -191,6 +191,39 @@ void Blueprint::compileNode(const nlohmann::json& j, int parent, int base, Conte
         templateStack.pop_back();
     }
     addChildren(j, base);
+    if (j.contains("overrides")) addOverrides(j["overrides"], self, tmpl != nullptr, base, sources);
+}
+
+void Blueprint::addOverrides(const nlohmann::json& list, int self, bool isTemplate, int base,
+                             std::vector<FieldSource>& sources) {
+    const std::string& path = nodes_[static_cast<size_t>(self)].path;
+    auto fail = [&](const std::string& where, const std::string& why) {
+        throw ContentError(file_, where, "overrides", why);
+    };
+    if (!isTemplate) fail(path, "only a template instance has fields to override");
+    if (!list.is_array()) fail(path, "expected a list of {\"object\", \"component\", \"fields\"}");
+    for (const auto& o : list) {
+        if (!o.is_object() || !o.contains("component") || !o["component"].is_string() || !o.contains("fields") ||
+            !o["fields"].is_object())
+            fail(path, "each override needs \"component\" (a type) and \"fields\" (an object), got " + o.dump());
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (it.key() != "object" && it.key() != "component" && it.key() != "fields")
+                fail(path, "unknown override key '" + it.key() + "'");
+        std::string where = ".";
+        if (o.contains("object")) {
+            if (!o["object"].is_string()) fail(path, "\"object\" must be a path inside the template, got " + o["object"].dump());
+            where = o["object"].get<std::string>();
+        }
+        const int node = findPathFrom(self, where);
+        if (node < 0) fail(path, "no object '" + where + "' inside this instance");
+        const std::string type = o["component"].get<std::string>();
+        const Node& target = nodes_[static_cast<size_t>(node)];
+        size_t ci = 0;
+        while (ci < target.types.size() && (!target.types[ci] || target.types[ci]->name != type)) ++ci;
+        if (ci == target.types.size()) fail(target.path, "object has no component '" + type + "' to override");
+        // After the template's own values, so these win; paths in them are this file's.
+        sources.push_back({node, ci, &o["fields"], base});
+    }
 }
 
 std::unique_ptr<Blueprint> Blueprint::compile(const nlohmann::json& roots, ContentLibrary& library,

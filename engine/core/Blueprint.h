@@ -70,6 +70,9 @@ private:
     void compileNode(const nlohmann::json& j, int parent, int base, ContentLibrary& library,
                      std::vector<FieldSource>& sources, std::vector<std::string>& templateStack);
     int findPathFrom(int base, const std::string& path) const;
+    // A template instance's "overrides": field values for components inside the instance.
+    void addOverrides(const nlohmann::json& list, int self, bool isTemplate, int base,
+                      std::vector<FieldSource>& sources);
 
     std::string file_;
     bool templateMode_ = false;

@@ -87,6 +87,50 @@ TEST(Content, MistakesNameFileObjectAndField) {
     }
 }
 
+TEST(Content, AnInstanceOverridesFieldsInsideItsTemplate) {
+    TestWorld w;
+    w.addTemplate("Rig", json::parse(R"({"name": "Rig", "components": [{"type": "Probe", "counter": 1, "label": "rig"}],
+        "children": [{"name": "Eye", "components": [{"type": "Probe", "counter": 2, "speed": 1.5}]}]})"));
+    w.addScene("Scenes/Level01", json::parse(R"([
+        {"name": "Canvas"},
+        {"template": "Rig", "name": "Hero", "overrides": [
+            {"object": "Eye", "component": "Probe", "fields": {"counter": 20}},
+            {"component": "Probe", "fields": {"label": "hero", "target": "Canvas"}}]},
+        {"template": "Rig", "name": "Plain"}
+    ])"));
+    w.compile();
+    ASSERT_TRUE(w->loadFirstScene("Level01"));
+    auto* hero = w->findActive("Hero")->getComponent<Probe>();
+    auto* eye = w->findByPath("Hero/Eye")->getComponent<Probe>();
+    EXPECT_EQ(hero->label, "hero");
+    EXPECT_EQ(hero->counter, 1);  // what the override leaves out keeps the template's value
+    EXPECT_EQ(hero->target.get(), w->findActive("Canvas"));  // scene paths, not the template's
+    EXPECT_EQ(eye->counter, 20);
+    EXPECT_FLOAT_EQ(eye->speed, 1.5f);
+    // Another instance of the same template is untouched.
+    EXPECT_EQ(w->findByPath("Plain/Eye")->getComponent<Probe>()->counter, 2);
+
+    const char* const bad[][2] = {
+        {R"({"name": "A", "overrides": []})", "only a template instance"},
+        {R"({"template": "Rig", "overrides": [{"object": "Ear", "component": "Probe", "fields": {}}]})", "no object 'Ear'"},
+        {R"({"template": "Rig", "overrides": [{"component": "Button", "fields": {}}]})", "no component 'Button'"},
+        {R"({"template": "Rig", "overrides": [{"component": "Probe", "fields": {"colour": 1}}]})", "no field 'colour'"},
+        {R"({"template": "Rig", "overrides": [{"component": "Probe", "counter": 3}]})", "\"fields\""},
+    };
+    for (auto& [node, reason] : bad) {
+        TestWorld b;
+        b.addTemplate("Rig", json::parse(R"({"name": "Rig", "components": [{"type": "Probe"}], "children": [{"name": "Eye"}]})"));
+        b.addScene("Broken", json::parse(std::string("[") + node + "]"));
+        try {
+            b.compile();
+            ADD_FAILURE() << "no error for " << node;
+        } catch (const lw::ContentError& e) {
+            EXPECT_EQ(e.file(), "scenes/Broken.json");
+            EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(Content, PathsStayInsideTheContentFolder) {
     for (const char* bad : {"../outside", "/etc/passwd", "a/../../b", "a//b", "a\\b", ""})
         EXPECT_FALSE(lw::ContentLibrary::safeRelativePath(bad)) << bad;

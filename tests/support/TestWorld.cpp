@@ -11,8 +11,9 @@
 
 namespace lw::test {
 
-TestWorld::TestWorld(std::string prefsPath, uint32_t seed) : log_(std::make_shared<MemoryLogSink>()) {
+TestWorld::TestWorld(std::string prefsPath, uint32_t seed, bool mobile) : log_(std::make_shared<MemoryLogSink>()) {
     WorldConfig cfg;
+    cfg.mobile = mobile;
     cfg.prefsPath = std::move(prefsPath);
     cfg.seed = seed;
     cfg.logSink = log_;

@@ -12,7 +12,7 @@ namespace lw::test {
 // A headless world with the log captured, stepped at a fixed 1/60 s unless told otherwise.
 class TestWorld {
 public:
-    explicit TestWorld(std::string prefsPath = "", uint32_t seed = 1);
+    explicit TestWorld(std::string prefsPath = "", uint32_t seed = 1, bool mobile = false);
 
     // Installs every registered engine service (physics, navigation, ...), headless. Call
     // before adding content.

@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/KeyCode.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
@@ -38,7 +39,9 @@ struct Shape {
 };
 const Shape kShapes[] = {{"key", 2, 2},   {"mouse", 2, 2}, {"mouse_move", 2, 2}, {"touch", 4, 4},
                          {"click", 1, 1}, {"call", 3, 4},  {"focus", 1, 1},      {"timescale", 1, 1},
-                         {"screenshot", 1, 1}, {"quit", 0, 0}};
+                         {"screenshot", 1, 1}, {"quit", 0, 0}, {"pad", 3, 3}};
+
+bool isTrigger(GamepadAxis a) { return a == GamepadAxis::LeftTrigger || a == GamepadAxis::RightTrigger; }
 
 }  // namespace
 
@@ -104,6 +107,20 @@ InputScript InputScript::parse(const std::string& text, const std::string& file)
                 bool isBool = a[3] == "true" || a[3] == "false";
                 if (!isBool && !parseInt(a[3], n)) fail("call argument must be an integer or true/false, got '" + a[3] + "'");
             }
+        } else if (e.command == "pad") {
+            if (a[0] == "button") {
+                if (!enumFromName<GamepadButton>(a[1])) fail("unknown pad button '" + a[1] + "'");
+                if (a[2] != "down" && a[2] != "up") fail("pad button state must be down or up, got '" + a[2] + "'");
+            } else if (a[0] == "axis") {
+                auto axis = enumFromName<GamepadAxis>(a[1]);
+                if (!axis) fail("unknown pad axis '" + a[1] + "'");
+                float lo = isTrigger(*axis) ? 0.f : -1.f;
+                if (!parseFloat(a[2], f) || f < lo || f > 1.f)
+                    fail("pad axis " + a[1] + " needs a number from " + (isTrigger(*axis) ? "0" : "-1") + " to 1, got '" +
+                         a[2] + "'");
+            } else {
+                fail("pad needs button or axis, got '" + a[0] + "'");
+            }
         } else if (e.command == "focus") {
             if (a[0] != "gained" && a[0] != "lost") fail("focus must be gained or lost, got '" + a[0] + "'");
         } else if (e.command == "timescale") {
@@ -134,6 +151,11 @@ void InputScript::run(World& world, const Event& e) {
     } else if (e.command == "touch") {
         TouchPhase ph = a[1] == "down" ? TouchPhase::Began : a[1] == "move" ? TouchPhase::Moved : TouchPhase::Ended;
         in.feedTouch(std::stoi(a[0]), ph, {std::stof(a[2]), std::stof(a[3])});
+    } else if (e.command == "pad") {
+        // A scripted pad is a connected pad, as a real one is once it speaks.
+        in.feedGamepadConnected(true);
+        if (a[0] == "button") in.feedPadButton(*enumFromName<GamepadButton>(a[1]), a[2] == "down");
+        else in.feedPadAxis(*enumFromName<GamepadAxis>(a[1]), std::stof(a[2]));
     } else if (e.command == "click") {
         SceneObject* o = world.findByPath(a[0]);
         if (!o) throw Error(where(e) + "click: no object '" + a[0] + "'");

@@ -374,6 +374,7 @@ void World::step(float realStep) {
     for (auto& h : frameStartHooks_) h();
     input_.beginFrame();
     startPending();
+    phase(FramePhase::Actions);
     updateComponents();
     for (auto& h : afterUpdateHooks_) h();
     phase(FramePhase::Physics);

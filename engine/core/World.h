@@ -181,7 +181,7 @@ private:
     bool needsCompaction_ = false;
     std::vector<std::string> screenshotRequests_;
     bool profiling_ = false;
-    std::array<double, 7> phaseSeconds_{};
+    std::array<double, kFramePhaseCount> phaseSeconds_{};
     bool quitRequested_ = false;
     bool inTeardown_ = false;
 };

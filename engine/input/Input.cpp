@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lw {
 
@@ -37,6 +38,33 @@ void Input::feedMouseMotion(Vec2 delta) {
         feedTouch(0, TouchPhase::Moved, (hasMousePos_ ? pendingMousePos_ : mousePosition_) + delta);
 }
 
+void Input::feedPadButton(GamepadButton b, bool down) {
+    if (!validPad(b)) return;
+    size_t i = pidx(b);
+    if (down) {
+        if (!pendingPadHeld_[i]) pendingPadDown_[i] = true;
+        pendingPadHeld_[i] = true;
+    } else {
+        if (pendingPadHeld_[i]) pendingPadUp_[i] = true;
+        pendingPadHeld_[i] = false;
+    }
+}
+
+void Input::feedPadAxis(GamepadAxis a, float value) {
+    if (!validAxis(a)) return;
+    if (!std::isfinite(value)) value = 0.f;
+    bool trigger = a == GamepadAxis::LeftTrigger || a == GamepadAxis::RightTrigger;
+    pendingPadAxes_[aidx(a)] = std::clamp(value, trigger ? 0.f : -1.f, 1.f);
+}
+
+void Input::feedGamepadConnected(bool connected) {
+    pendingPadConnected_ = connected;
+    if (connected) return;
+    for (size_t i = 0; i < kPadButtons; ++i)
+        if (pendingPadHeld_[i]) feedPadButton(static_cast<GamepadButton>(i), false);
+    pendingPadAxes_ = {};
+}
+
 void Input::feedTouch(int id, TouchPhase phase, Vec2 pos) { pendingTouches_.push_back({id, phase, pos}); }
 
 void Input::releaseAll() {
@@ -44,6 +72,11 @@ void Input::releaseAll() {
         if (pendingHeld_[i]) feedKey(static_cast<KeyCode>(i), false);
     for (int b = 0; b < 3; ++b)
         if (pendingMouseHeld_[static_cast<size_t>(b)]) feedMouseButton(b, false);
+    for (size_t i = 0; i < kPadButtons; ++i)
+        if (pendingPadHeld_[i]) feedPadButton(static_cast<GamepadButton>(i), false);
+    // A stick held while the focus went away reads as centred until it moves again: the
+    // pad sends nothing for a stick that stays where it is.
+    pendingPadAxes_ = {};
     for (auto& t : touches_)
         if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
             feedTouch(t.fingerId, TouchPhase::Canceled, t.position);
@@ -60,6 +93,13 @@ void Input::beginFrame() {
     mouseHeld_ = pendingMouseHeld_;
     pendingMouseDown_ = {};
     pendingMouseUp_ = {};
+    padDown_ = pendingPadDown_;
+    padUp_ = pendingPadUp_;
+    padHeld_ = pendingPadHeld_;
+    pendingPadDown_ = {};
+    pendingPadUp_ = {};
+    padAxes_ = pendingPadAxes_;
+    padConnected_ = pendingPadConnected_;
     mouseDelta_ = pendingMouseDelta_;
     pendingMouseDelta_ = {};
     if (hasMousePos_) mousePosition_ = pendingMousePos_;
@@ -125,6 +165,10 @@ bool Input::getButtonDown(const std::string& name) const {
     if (name == "Fire2") return getMouseButtonDown(1);
     if (name == "Jump") return getKeyDown(KeyCode::Space);
     return false;
+}
+
+bool Input::anyPadButtonDown() const {
+    return std::any_of(padDown_.begin(), padDown_.end(), [](bool b) { return b; });
 }
 
 bool Input::anyKeyDown() const {

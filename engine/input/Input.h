@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Vec2.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/Touch.h"
 
@@ -35,6 +36,16 @@ public:
     int touchCount() const { return static_cast<int>(touches_.size()); }
     bool anyKeyDown() const;
 
+    // The pad (all connected pads act as one). Axes hold their last fed value.
+    bool getPadButton(GamepadButton b) const { return validPad(b) && padHeld_[pidx(b)]; }
+    bool getPadButtonDown(GamepadButton b) const { return validPad(b) && padDown_[pidx(b)]; }
+    bool getPadButtonUp(GamepadButton b) const { return validPad(b) && padUp_[pidx(b)]; }
+    bool anyPadButtonDown() const;
+    float getPadAxis(GamepadAxis a) const { return validAxis(a) ? padAxes_[aidx(a)] : 0.f; }
+    Vec2 leftStick() const { return {padAxes_[aidx(GamepadAxis::LeftX)], padAxes_[aidx(GamepadAxis::LeftY)]}; }
+    Vec2 rightStick() const { return {padAxes_[aidx(GamepadAxis::RightX)], padAxes_[aidx(GamepadAxis::RightY)]}; }
+    bool gamepadConnected() const { return padConnected_; }
+
     // The mouse acts as touch 0 (playing the mobile controls on a desktop).
     bool mouseAsTouch() const { return mouseAsTouch_; }
     void setMouseAsTouch(bool on) { mouseAsTouch_ = on; }
@@ -50,6 +61,11 @@ public:
     void feedMousePosition(Vec2 pos) { pendingMousePos_ = pos; hasMousePos_ = true; }
     // Touch `id` went down / moved / went up at `pos` (pixels, y up).
     void feedTouch(int id, TouchPhase phase, Vec2 pos);
+    void feedPadButton(GamepadButton b, bool down);
+    // Clamped to -1..1 for sticks and 0..1 for triggers; not a number counts as 0.
+    void feedPadAxis(GamepadAxis a, float value);
+    // The last pad going away lets go of its buttons and centres its sticks.
+    void feedGamepadConnected(bool connected);
     void releaseAll();  // focus lost: nothing stays held
 
     // Frame boundary.
@@ -58,6 +74,12 @@ public:
 private:
     static size_t idx(KeyCode k) { return static_cast<size_t>(k); }
     static constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
+    static constexpr size_t kPadButtons = static_cast<size_t>(GamepadButton::Count);
+    static constexpr size_t kPadAxes = static_cast<size_t>(GamepadAxis::Count);
+    static size_t pidx(GamepadButton b) { return static_cast<size_t>(b); }
+    static size_t aidx(GamepadAxis a) { return static_cast<size_t>(a); }
+    static bool validPad(GamepadButton b) { return static_cast<size_t>(b) < kPadButtons; }
+    static bool validAxis(GamepadAxis a) { return static_cast<size_t>(a) < kPadAxes; }
     struct TouchEvent {
         int id;
         TouchPhase phase;
@@ -68,6 +90,10 @@ private:
     std::array<bool, kKeys> pendingDown_{}, pendingUp_{}, pendingHeld_{};
     std::array<bool, 3> mouseHeld_{}, mouseDown_{}, mouseUp_{};
     std::array<bool, 3> pendingMouseDown_{}, pendingMouseUp_{}, pendingMouseHeld_{};
+    std::array<bool, kPadButtons> padHeld_{}, padDown_{}, padUp_{};
+    std::array<bool, kPadButtons> pendingPadDown_{}, pendingPadUp_{}, pendingPadHeld_{};
+    std::array<float, kPadAxes> padAxes_{}, pendingPadAxes_{};
+    bool padConnected_ = false, pendingPadConnected_ = false;
     Vec2 mousePosition_{}, mouseDelta_{}, pendingMouseDelta_{}, pendingMousePos_{};
     bool hasMousePos_ = false;
     std::vector<Touch> touches_;

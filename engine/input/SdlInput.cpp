@@ -38,6 +38,48 @@ KeyCode SdlInput::keyFromScancode(int sc) {
     }
 }
 
+GamepadButton SdlInput::padButtonFromSdl(int b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A: return GamepadButton::South;
+        case SDL_CONTROLLER_BUTTON_B: return GamepadButton::East;
+        case SDL_CONTROLLER_BUTTON_X: return GamepadButton::West;
+        case SDL_CONTROLLER_BUTTON_Y: return GamepadButton::North;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return GamepadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return GamepadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return GamepadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return GamepadButton::RightStick;
+        case SDL_CONTROLLER_BUTTON_START: return GamepadButton::Start;
+        case SDL_CONTROLLER_BUTTON_BACK: return GamepadButton::Back;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return GamepadButton::DPadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return GamepadButton::DPadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return GamepadButton::DPadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return GamepadButton::DPadRight;
+        default: return GamepadButton::Count;  // guide, paddles, touchpad: not used
+    }
+}
+
+GamepadAxis SdlInput::padAxisFromSdl(int a) {
+    switch (a) {
+        case SDL_CONTROLLER_AXIS_LEFTX: return GamepadAxis::LeftX;
+        case SDL_CONTROLLER_AXIS_LEFTY: return GamepadAxis::LeftY;
+        case SDL_CONTROLLER_AXIS_RIGHTX: return GamepadAxis::RightX;
+        case SDL_CONTROLLER_AXIS_RIGHTY: return GamepadAxis::RightY;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return GamepadAxis::LeftTrigger;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return GamepadAxis::RightTrigger;
+        default: return GamepadAxis::Count;
+    }
+}
+
+void SdlInput::notePad(int32_t instance, _SDL_GameController* controller) {
+    for (auto& p : pads_)
+        if (p.instance == instance) {
+            if (!p.controller) p.controller = controller;
+            return;
+        }
+    pads_.push_back({instance, controller});
+    input_.feedGamepadConnected(true);
+}
+
 int SdlInput::fingerSlot(int64_t f, bool allocate) {
     auto it = std::find(fingers_.begin(), fingers_.end(), f);
     if (it != fingers_.end()) return static_cast<int>(it - fingers_.begin());
@@ -94,6 +136,39 @@ bool SdlInput::handle(const SDL_Event& ev, int windowW, int windowH, int drawabl
                             : ev.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
             input_.feedTouch(id, ph, pos);
             if (ev.type == SDL_FINGERUP) fingers_[static_cast<size_t>(id)] = INT64_MIN;
+            return true;
+        }
+        case SDL_CONTROLLERDEVICEADDED: {
+            // `which` is a device index here and an instance id in every other pad event.
+            SDL_GameController* gc = SDL_GameControllerOpen(ev.cdevice.which);
+            if (gc) notePad(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gc)), gc);
+            return true;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            auto it = std::find_if(pads_.begin(), pads_.end(),
+                                   [&](const Pad& p) { return p.instance == ev.cdevice.which; });
+            if (it == pads_.end()) return true;
+            if (it->controller) SDL_GameControllerClose(it->controller);
+            pads_.erase(it);
+            if (pads_.empty()) input_.feedGamepadConnected(false);
+            return true;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            // A pad that speaks is there, even if its arrival was missed.
+            notePad(ev.cbutton.which, nullptr);
+            GamepadButton b = padButtonFromSdl(ev.cbutton.button);
+            if (b != GamepadButton::Count) input_.feedPadButton(b, ev.type == SDL_CONTROLLERBUTTONDOWN);
+            return true;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            notePad(ev.caxis.which, nullptr);
+            GamepadAxis a = padAxisFromSdl(ev.caxis.axis);
+            if (a == GamepadAxis::Count) return true;
+            float v = static_cast<float>(ev.caxis.value) / 32767.f;
+            // SDL's sticks grow downwards; the game's grow upwards like its screen.
+            if (a == GamepadAxis::LeftY || a == GamepadAxis::RightY) v = -v;
+            input_.feedPadAxis(a, v);
             return true;
         }
         default: return false;

@@ -26,7 +26,7 @@ Window::Window(World& world, const std::string& title, int width, int height)
     // in for the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
         throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
     // LW_GLES=1 asks for the phones' OpenGL ES 3.0 on the desktop, to try that path here.
     const char* gles = std::getenv("LW_GLES");

@@ -1056,27 +1056,34 @@ Vec3 PhysicsWorld::moveController(CharacterController& cc, Vec3 motion) {
         }
         return p;
     };
-    // Downward settle: returns the new point; sets `ground` to the normal found, if any.
-    auto settle = [&](Vec3 p, float distance, Vec3& ground, bool& found) {
-        SweepResult s = sweepController(cc, p, {0.f, -distance, 0.f});
+    // Downward settle by `distance`, reaching `reach` further for ground to stand on: ground
+    // within reach is landed on, and with none there only `distance` is gone (the reach
+    // finds the ground; it does not pull an airborne controller down faster). Returns the
+    // new point; sets `ground` to the normal found, if any.
+    auto settle = [&](Vec3 p, float distance, float reach, Vec3& ground, bool& found) {
+        SweepResult s = sweepController(cc, p, {0.f, -(distance + reach), 0.f});
         found = s.hit;
         ground = s.normal;
-        return p + s.travelled;
+        return s.hit ? p + s.travelled : p - Vec3{0.f, distance, 0.f};
     };
 
     bool moving = horizontal.sqrLength() > 1e-10f;
     float probe = cc.skinWidth * 2.f + 1e-3f;
+    // Walking on, a controller that stood on the ground follows it down slopes and steps
+    // as far as it would climb them.
+    float reach = probe + (cc.grounded_ && moving && up <= 0.f ? cc.stepOffset : 0.f);
     Vec3 best = centre;
     bool grounded = false;
     bool done = false;
-    if (moving && cc.stepOffset > 0.f) {
+    // Rising (a jump) is not stepping: the step up would be taken back by the step down.
+    if (moving && cc.stepOffset > 0.f && up <= 0.f) {
         // Try with a step up first: rise, slide, come down again.
-        SweepResult rise = sweepController(cc, centre, {0.f, cc.stepOffset + up, 0.f});
+        SweepResult rise = sweepController(cc, centre, {0.f, cc.stepOffset, 0.f});
         Vec3 p = centre + rise.travelled;
         p = slide(p, horizontal);
         Vec3 ground;
         bool found = false;
-        Vec3 landed = settle(p, rise.travelled.y + down + probe, ground, found);
+        Vec3 landed = settle(p, rise.travelled.y + down, reach, ground, found);
         // Landing higher than we started on ground too steep to stand on is climbing it.
         bool steep = found && ground.y < walkable && landed.y > centre.y + 1e-3f;
         if (!steep) {
@@ -1092,12 +1099,12 @@ Vec3 PhysicsWorld::moveController(CharacterController& cc, Vec3 motion) {
         p = slide(p, horizontal);
         Vec3 ground;
         bool found = false;
-        best = settle(p, down + probe, ground, found);
+        best = settle(p, down, reach, ground, found);
         grounded = found && ground.y > 0.f && up <= 0.f;
     }
     // The probe below only finds the ground; it does not pull the controller down to it
     // when the motion did not ask to go down.
-    if (down <= 0.f && best.y < centre.y && !(moving && cc.stepOffset > 0.f)) best.y = centre.y;
+    if (down <= 0.f && best.y < centre.y && !(moving && cc.stepOffset > 0.f && up <= 0.f)) best.y = centre.y;
 
     Vec3 end = best - cc.center;
     o.transform().setPosition(end);

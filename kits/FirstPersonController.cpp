@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
+#include "engine/input/PlayerInput.h"
 #include "engine/physics/CharacterController.h"
 #include "game/controls/FieldkitInputs.h"
 
@@ -27,6 +28,7 @@ float signedDegrees(float d) { return d > 180.f ? d - 360.f : d; }
 void FirstPersonController::onStart() {
     input_ = object().getComponent<FieldkitInputs>();
     controller_ = object().getComponent<CharacterController>();
+    playerInput_ = object().getComponent<PlayerInput>();
     readSensitivity();
     checkClamps();
     if (SceneObject* target = cameraTarget.get()) {
@@ -80,9 +82,10 @@ void FirstPersonController::checkClamps() {
 bool FirstPersonController::lookIsRate() const {
     // The touch look and the drag area write deltas, whatever device is attached.
     if (FieldkitInputs* in = input_.get(); !in || in->useMobileControls) return false;
-    // The player input tells which device drove the last action; until it does, every
-    // look value is a per-frame delta (mouse).
-    return false;
+    // The player input knows which kind of device is in the player's hands; without one,
+    // look comes from the mouse or a script, as deltas.
+    PlayerInput* pi = playerInput_.get();
+    return pi && pi->controlScheme() == ControlScheme::Gamepad;
 }
 
 void FirstPersonController::onUpdate() {

@@ -8,6 +8,7 @@ namespace lw {
 
 class CharacterController;
 class FieldkitInputs;
+class PlayerInput;
 class SceneObject;
 
 // Walks, runs, jumps and turns the player from the input state on its own object, through
@@ -63,6 +64,7 @@ private:
 
     Ref<FieldkitInputs> input_;
     Ref<CharacterController> controller_;
+    Ref<PlayerInput> playerInput_;  // optional: tells a stick's rate from a mouse's delta
     bool started_ = false;
     float speed_ = 0.f;
     float verticalSpeed_ = 0.f;

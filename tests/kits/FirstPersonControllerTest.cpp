@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/ContentError.h"
+#include "engine/input/PlayerInput.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/CharacterController.h"
 #include "game/controls/FieldkitInputs.h"
@@ -65,9 +66,15 @@ struct Rig {
     CharacterController* cc = nullptr;
 
     void load(const nlohmann::json& controllerFields = nlohmann::json::object(),
-              const nlohmann::json& settings = nlohmann::json::object()) {
+              const nlohmann::json& settings = nlohmann::json::object(), bool withPlayerInput = false) {
         w.installServices();
-        w->content().addSceneJson("Test", {{"objects", level(controllerFields)}});
+        nlohmann::json objects = level(controllerFields);
+        if (withPlayerInput) {
+            // The shipped bindings, as the levels use them.
+            nlohmann::json map = nlohmann::json::parse(test::readFile(std::string(LW_CONTENT_DIR) + "/input/PlayerActions.json"));
+            objects.back()["components"].push_back({{"type", "PlayerInput"}, {"actions", map}});
+        }
+        w->content().addSceneJson("Test", {{"objects", objects}});
         nlohmann::json s = settings;
         s["buildList"] = {"Test"};
         w->content().setSettings(s);
@@ -392,6 +399,55 @@ TEST_F(Fps, LookIsScaledByRotationSpeedAndTheSensitivitySetting) {
     EXPECT_NEAR(std::atan2(f.x, f.z) * Quat::kRadToDeg, 4 * 0.5f * 3.f, 1e-3f);
     EXPECT_NEAR(fpc->pitch(), -2 * 0.5f * 3.f, 1e-3f);
     EXPECT_TRUE(w.log().messages(LogLevel::Error).empty());
+}
+
+float yawOf(const SceneObject* o) {
+    Vec3 f = o->transform().forward();
+    return std::atan2(f.x, f.z) * Quat::kRadToDeg;
+}
+
+TEST_F(Fps, MouseLookIsPerFrameAndAStickTurnsAtARate) {
+    load(nlohmann::json::object(), nlohmann::json::object(), true);
+    auto* pi = player->getComponent<PlayerInput>();
+    ASSERT_NE(pi, nullptr);
+    Input& input = w->input();
+    bool mouseMoving = false;
+    w->addFrameStartHook([&] {
+        if (mouseMoving) input.feedMouseMotion({20, 0});
+    });
+    for (float dt : {k30, k60}) {
+        SCOPED_TRACE(dt == k30 ? "30 fps" : "60 fps");
+        // Mouse: 20 pixels right a frame at 0.1 look units a pixel turns 2 degrees a frame,
+        // however long the frame.
+        player->transform().setRotation({});
+        mouseMoving = true;
+        w.step(10, dt);
+        EXPECT_EQ(pi->currentControlScheme(), "KeyboardMouse");
+        EXPECT_NEAR(yawOf(player), 20.f, 0.01f);
+        mouseMoving = false;
+        w.step(2, dt);  // the mouse comes to rest; the look is let go
+        EXPECT_NEAR(yawOf(player), 20.f, 0.01f);
+
+        // Stick: full right tilt turns 120 degrees a second, at any frame rate.
+        player->transform().setRotation({});
+        input.feedPadAxis(GamepadAxis::RightX, 1.f);
+        w.stepSeconds(0.5, dt);
+        EXPECT_EQ(pi->currentControlScheme(), "Gamepad");
+        EXPECT_NEAR(yawOf(player), 60.f, 1.f);
+        input.feedPadAxis(GamepadAxis::RightX, 0.f);
+        w.step(2, dt);
+        float still = yawOf(player);
+        w.step(5, dt);
+        EXPECT_NEAR(yawOf(player), still, 0.01f);  // let go: stops
+    }
+    // The touch controls write deltas whatever device the player input last saw.
+    ASSERT_EQ(pi->currentControlScheme(), "Gamepad");
+    in->useMobileControls = true;
+    player->transform().setRotation({});
+    in->look = {3, 0};
+    w.step(4);
+    in->look = {};
+    EXPECT_NEAR(yawOf(player), 12.f, 0.01f);
 }
 
 TEST_F(Fps, ABadSensitivitySettingIsReportedOnceAndTheDefaultUsed) {

@@ -34,7 +34,6 @@ TEST(ActionMapContent, TheShippedFileIsReadOnceAndShared) {
     writeContent(dir, json::array({{{"actions", "PlayerActions"}}, {{"actions", "PlayerActions"}, {"defaultControlScheme", "Gamepad"}}}));
     writeFile(dir.file("input/PlayerActions.json"), shippedMap().dump());
     TestWorld w;
-    w.installServices();
     w->content().load(dir.path());
     ASSERT_TRUE(w->loadFirstScene(0));
     auto* a = w->findActive("P0")->getComponent<lw::PlayerInput>();

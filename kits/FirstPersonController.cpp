@@ -91,7 +91,8 @@ bool FirstPersonController::lookIsRate() const {
 void FirstPersonController::onUpdate() {
     FieldkitInputs* in = input_.get();
     CharacterController* cc = controller_.get();
-    if (!in || !cc) return;
+    // A switched-off capsule would let the body walk through walls.
+    if (!in || !cc || !cc->isActiveAndEnabled()) return;
     float dt = world().time().deltaTime();
     // Paused (the win screen holds time at 0): neither walk nor turn behind the screen.
     if (!(dt > 0.f)) return;

@@ -42,6 +42,7 @@ nlohmann::json level(const nlohmann::json& controllerFields) {
         {box("Floor", {0, -0.5f, 0}, {120, 1, 120}),
          box("ThickWall", {-30, 1.5f, 10}, {40, 3, 1}),
          box("ThinWall", {30, 1.5f, 10}, {40, 3, 0.2f}),
+         box("LowCeiling", {-30, 2.55f, -30}, {6, 0.5f, 6}),  // underside at 2.3
          // 14 long and 0.4 thick, its top surface meeting the floor at z = 20.
          box("Ramp", {0, 7.f * std::sin(a) - 0.2f * std::cos(a), kRampFootZ + 7.f * std::cos(a) + 0.2f * std::sin(a)},
              {6, 0.4f, 14}, {-kRampDegrees, 0, 0}),
@@ -321,6 +322,25 @@ TEST_F(Fps, AJumpRisesToJumpHeightClearsTheRequestAndLands) {
         }
 }
 
+TEST_F(Fps, AHeadThatMeetsACeilingStopsRising) {
+    load();
+    place({-30, 0, -30});
+    float ground = pos().y;
+    in->jump = true;
+    float top = ground;
+    int frames = 0;
+    do {
+        w.step(1);
+        ++frames;
+        top = std::max(top, pos().y);
+        ASSERT_LT(frames, 120);
+    } while (!cc->isGrounded());
+    // 2.3 − 1.8 of headroom, less the skin.
+    EXPECT_NEAR(top - ground, 0.5f, 0.05f);
+    // Back down at once rather than pressed to the ceiling until gravity wins (0.8 s).
+    EXPECT_LT(frames * k60, 0.5f);
+}
+
 TEST_F(Fps, JumpWaitsOutTheTimeoutAfterLanding) {
     load();
     place({0, 0, -40});
@@ -498,13 +518,17 @@ TEST_F(Fps, ADisabledControllerDoesNothingAndResumesFromRest) {
 }
 
 TEST_F(Fps, WithoutItsCompanionsItStaysPut) {
-    for (bool dropController : {true, false}) {
-        SCOPED_TRACE(dropController ? "no character controller" : "no input state");
+    enum class Missing { Controller, InputState, ControllerSwitchedOff };
+    for (Missing missing : {Missing::Controller, Missing::InputState, Missing::ControllerSwitchedOff}) {
+        SCOPED_TRACE(missing == Missing::Controller   ? "no character controller"
+                     : missing == Missing::InputState ? "no input state"
+                                                      : "character controller disabled");
         TestWorld tw;
         tw.installServices();
         nlohmann::json scene = level(nlohmann::json::object());
         auto& comps = scene.back()["components"];
-        comps.erase(dropController ? 0 : 1);
+        if (missing == Missing::ControllerSwitchedOff) comps[0]["enabled"] = false;
+        else comps.erase(missing == Missing::Controller ? 0 : 1);
         tw->content().addSceneJson("Test", {{"objects", scene}});
         tw->content().setSettings({{"buildList", {"Test"}}});
         tw->content().compileAll();

@@ -70,8 +70,11 @@ static void BM_PlayerFrame(benchmark::State& state) {
     in.feedKey(lw::KeyCode::D, true);
     w->step(1.f / 60.f);
     for (auto _ : state) w->step(1.f / 60.f);
-    auto* fpc = w->findFirst<lw::FirstPersonController>();
-    state.counters["speed m/s"] = fpc ? fpc->speed() : -1.f;
+    // Still on the level's floor (not fallen out of it, where sweeps would be cheaper).
+    if (auto* fpc = w->findFirst<lw::FirstPersonController>()) {
+        state.counters["speed m/s"] = fpc->speed();
+        state.counters["height m"] = fpc->transform().position().y;
+    }
 }
 BENCHMARK(BM_PlayerFrame)->Unit(benchmark::kMicrosecond);
 
@@ -96,5 +99,6 @@ static void BM_FirstPersonControllerUpdate(benchmark::State& state) {
         input->jump = frame % 90 == 0;
         fpc->onUpdate();
     }
+    state.counters["height m"] = fpc->transform().position().y;
 }
 BENCHMARK(BM_FirstPersonControllerUpdate)->Unit(benchmark::kMicrosecond);

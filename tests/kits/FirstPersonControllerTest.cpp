@@ -109,6 +109,12 @@ struct Fps : ::testing::Test, Rig {};
 
 float horizontalDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
+// Degrees right of +z that the object faces.
+float yawOf(const SceneObject* o) {
+    Vec3 f = o->transform().forward();
+    return std::atan2(f.x, f.z) * Quat::kRadToDeg;
+}
+
 // Error lines that contain `part`.
 int errorsWith(TestWorld& w, const std::string& part) {
     int n = 0;
@@ -400,9 +406,8 @@ TEST_F(Fps, LookTurnsTheBodyAndPitchesTheCameraWithinTheClamps) {
             in->look = c.look;
             w.step(1, dt);
             in->look = {};
-            Vec3 f = player->transform().forward();
-            EXPECT_NEAR(std::atan2(f.x, f.z) * Quat::kRadToDeg, c.yaw, 1e-3f);  // +x is right
-            EXPECT_NEAR(f.y, 0.f, 1e-6f);
+            EXPECT_NEAR(yawOf(player), c.yaw, 1e-3f);  // +x is right
+            EXPECT_NEAR(player->transform().forward().y, 0.f, 1e-6f);
             EXPECT_NEAR(fpc->pitch(), c.pitch, 1e-3f);
             Vec3 view = camera()->transform().forward();
             EXPECT_NEAR(-std::asin(view.y) * Quat::kRadToDeg, c.pitch, 1e-2f);  // +pitch looks down
@@ -415,15 +420,9 @@ TEST_F(Fps, LookIsScaledByRotationSpeedAndTheSensitivitySetting) {
     in->look = {4, -2};
     w.step(1);
     in->look = {};
-    Vec3 f = player->transform().forward();
-    EXPECT_NEAR(std::atan2(f.x, f.z) * Quat::kRadToDeg, 4 * 0.5f * 3.f, 1e-3f);
+    EXPECT_NEAR(yawOf(player), 4 * 0.5f * 3.f, 1e-3f);
     EXPECT_NEAR(fpc->pitch(), -2 * 0.5f * 3.f, 1e-3f);
     EXPECT_TRUE(w.log().messages(LogLevel::Error).empty());
-}
-
-float yawOf(const SceneObject* o) {
-    Vec3 f = o->transform().forward();
-    return std::atan2(f.x, f.z) * Quat::kRadToDeg;
 }
 
 TEST_F(Fps, MouseLookIsPerFrameAndAStickTurnsAtARate) {

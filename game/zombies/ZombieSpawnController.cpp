@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/ScreenFader.h"
+#include "game/player/Player.h"
 #include "game/zombies/Enemy.h"
 
 LW_REGISTER_AS(lw::ZombieSpawnController, ZombieSpawnController) {
@@ -133,7 +134,8 @@ Routine ZombieSpawnController::WaveCooldown() {
 }
 
 void ZombieSpawnController::EndMatch() {
-    // A dead player keeps the match open until a revive: that check comes with the player.
+    // A dead player keeps the match open: the next cooldown tries again, until a revive.
+    if (Player* p = world().findFirst<Player>(); p && p->isDead) return;
     matchEnded = true;
     if (Text* label = WaveOverui.get()) label->object().setActive(false);
     if (Text* label = cooldownCounterUI.get()) label->text = "0";

@@ -202,7 +202,7 @@ TEST(LevelPlayer, EveryLevelHasAPlayerOnTheMeshHoldingTheCamera) {
         auto* body = player->getComponent<lw::CharacterController>();
         ASSERT_NE(body, nullptr);
         EXPECT_FALSE(body->isTrigger);
-        lw::SceneObject* camera = player->find("Main Camera");
+        lw::SceneObject* camera = player->find("Head/Main Camera");
         ASSERT_NE(camera, nullptr);
         EXPECT_NEAR(camera->transform().position().y - player->transform().position().y, 1.7f, 1e-4f);
         lw::Vec3 on;

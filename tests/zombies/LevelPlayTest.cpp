@@ -6,6 +6,7 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavMesh.h"
 #include "game/flow/GameManager.h"
+#include "game/player/Player.h"
 #include "game/zombies/Enemy.h"
 #include "game/zombies/ZombieSpawnController.h"
 #include "tests/support/RunProgram.h"
@@ -61,6 +62,11 @@ TEST_P(LevelPlay, KillingEveryWaveCompletesTheLevel) {
         lw::Vec3 on;
         EXPECT_TRUE(nav->samplePosition(wp->transform().position(), 0.3f, on)) << wp->name();
     }
+    // The waves gather around a player nobody steers; it must outlive them for the level
+    // to end, so it gets health enough for every swing of the five waves.
+    auto* player = lv.w->findFirst<lw::Player>();
+    ASSERT_NE(player, nullptr);
+    player->HP = 1 << 30;
     lv.w.step();  // the level's first frame: the first zombie is out
     ASSERT_FALSE(ctl->currentZombiesAlive.empty());
     EXPECT_TRUE(ctl->currentZombiesAlive[0]->getComponent<lw::NavAgent>()->isOnNavMesh());

@@ -1,0 +1,142 @@
+#include "game/player/Player.h"
+
+#include <algorithm>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Format.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeBuilder.h"
+#include "engine/core/World.h"
+#include "engine/input/PlayerInput.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/ads/AdService.h"
+#include "game/audio/SoundManager.h"
+#include "game/flow/ScreenFader.h"
+#include "game/zombies/ZombieHand.h"
+#include "kits/FirstPersonController.h"
+
+namespace lw {
+
+void Player::showHealth() {
+    if (Text* label = playerHealthUI.get()) label->text = format("HEALTH: {0}", HP);
+}
+
+void Player::onStart() { showHealth(); }
+
+void Player::onTriggerEnter(Collider& other) {
+    // One hit per contact start: a hand resting inside the player does not hit again until
+    // the next swing brings it back in. The hand's enabled flag is deliberately not read.
+    SceneObject& o = other.object();
+    if (o.tag() != "ZombieHand" || isDead) return;
+    if (ZombieHand* hand = o.getComponent<ZombieHand>()) TakeDamage(hand->damage);
+}
+
+void Player::TakeDamage(int damageAmount) {
+    if (isInvulnerable) return;
+    HP -= damageAmount;
+    if (HP > 0) {
+        world().log().info("Player Hit");
+        startRoutine(BloodScreenEffect());
+        showHealth();
+        if (SoundManager* sm = SoundManager::Instance.get())
+            if (AudioSource* ch = sm->PlayerChannel.get()) ch->playOneShot(sm->playerHurt);
+    } else {
+        world().log().info("Player Died");
+        runDeathSequence();
+        isDead = true;
+    }
+}
+
+void Player::runDeathSequence() {
+    if (SoundManager* sm = SoundManager::Instance.get()) {
+        if (AudioSource* ch = sm->PlayerChannel.get()) {
+            ch->playOneShot(sm->playerDie);
+            ch->clip = sm->gameOverMusic;
+            ch->playDelayed(1.5f);
+        }
+    }
+    // Input first, then the controller: the controller must not see one more frame of input.
+    if (PlayerInput* input = object().getComponent<PlayerInput>()) input->setEnabled(false);
+    if (FirstPersonController* fpc = object().getComponent<FirstPersonController>()) fpc->setEnabled(false);
+    // The animator stays off while alive; switched on it plays the fall.
+    if (Animator* anim = object().getComponentInChildren<Animator>(true)) anim->setEnabled(true);
+    if (Text* label = playerHealthUI.get()) label->object().setActive(false);
+    // The HUD's aiming dot and the gun in hand are hidden here as well once the HUD and the
+    // weapon manager are part of the level.
+    if (SceneObject* panel = world().findActive("WeaponPanel")) panel->setActive(false);
+    if (ScreenFader* fader = object().getComponent<ScreenFader>()) fader->StartFade();
+    startRoutine(InterstitialAfterFade());
+    startRoutine(ShowGameOverAfterDelay());
+}
+
+Routine Player::BloodScreenEffect() {
+    SceneObject* overlay = bloodyScreen.get();
+    if (!overlay) co_return;
+    if (!overlay->activeSelf()) overlay->setActive(true);
+    Ref<Image> image(overlay->getComponentInChildren<Image>());
+    if (Image* img = image.get()) img->color.a = 1.f;
+    constexpr double duration = 1.0;
+    // Summed in double: a float sum of 1/60 s steps falls a hair short of 1 and would keep
+    // the overlay one frame longer than a second.
+    double elapsed = 0.0;
+    while (elapsed < duration) {
+        const double t = std::clamp(elapsed / duration, 0.0, 1.0);
+        if (Image* img = image.get()) img->color.a = static_cast<float>(1.0 - t);
+        elapsed += world().time().deltaTime();
+        co_await NextFrame{};
+    }
+    // Each hit runs its own fade; the first to finish hides the overlay for all of them.
+    if (SceneObject* o = bloodyScreen.get(); o && o->activeSelf()) o->setActive(false);
+}
+
+Routine Player::ShowGameOverAfterDelay() {
+    co_await WaitSeconds{1.f};
+    if (SceneObject* ui = gameOverUi.get()) ui->setActive(true);
+    if (AdService* ads = AdService::instance()) ads->TryShowInterstitialAtTransition();
+}
+
+Routine Player::InterstitialAfterFade() {
+    float wait = 0.75f;
+    if (ScreenFader* fader = object().getComponent<ScreenFader>()) wait = std::clamp(fader->fadeDuration * 0.5f, 0.5f, 2.f);
+    co_await WaitRealSeconds{wait};
+    if (AdService* ads = AdService::instance()) ads->TryShowInterstitialAtTransition();
+}
+
+int Player::Heal(int amount) {
+    if (isDead) return 0;
+    const int old = HP;
+    // In 64 bits so a huge heal cannot wrap around before the clamp.
+    const long long wanted = static_cast<long long>(HP) + amount;
+    const int now = static_cast<int>(std::clamp<long long>(wanted, 0, std::max(maxHP, 0)));
+    const int added = now - old;
+    HP = now;
+    if (added <= 0) {
+        world().log().info("[Player] HP sudah penuh, tidak ada heal.");
+    } else {
+        showHealth();
+        world().log().info(format("[Player] Healed {0}, HP sekarang {1}/{2}", added, HP, maxHP));
+    }
+    return added;
+}
+
+}  // namespace lw
+
+LW_REGISTER_AS(lw::Player, Player) {
+    t.field("HP", &lw::Player::HP);
+    t.field("maxHP", &lw::Player::maxHP);
+    t.field("bloodyScreen", &lw::Player::bloodyScreen);
+    t.field("playerHealthUI", &lw::Player::playerHealthUI);
+    t.field("gameOverUi", &lw::Player::gameOverUi);
+    t.field("isDead", &lw::Player::isDead);
+    t.field("enemyTag", &lw::Player::enemyTag);
+    t.field("weaponPanelHUD", &lw::Player::weaponPanelHUD);
+    t.field("reviveProtectionSeconds", &lw::Player::reviveProtectionSeconds);
+    t.field("pushAwayRadius", &lw::Player::pushAwayRadius);
+    t.field("pushAwayDistance", &lw::Player::pushAwayDistance);
+    t.field("verticalLift", &lw::Player::verticalLift);
+    t.op("TakeDamage", &lw::Player::TakeDamage);
+    t.op("Heal", &lw::Player::Heal);
+}

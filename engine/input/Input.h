@@ -53,6 +53,11 @@ public:
     void setCursorLocked(bool on) { cursorLocked_ = on; }
     bool cursorVisible() const { return cursorVisible_; }
     void setCursorVisible(bool on) { cursorVisible_ = on; }
+    // Unlocked and shown: what a screen of buttons needs.
+    void releaseCursor() {
+        cursorLocked_ = false;
+        cursorVisible_ = true;
+    }
 
     // Driver side: raw events between frames.
     void feedKey(KeyCode k, bool down);

@@ -48,11 +48,7 @@ void FieldkitInputs::SetCursorState(bool newState) {
     in.setCursorVisible(!newState);
 }
 
-void FieldkitInputs::freeCursor() {
-    Input& in = world().input();
-    in.setCursorLocked(false);
-    in.setCursorVisible(true);
-}
+void FieldkitInputs::freeCursor() { world().input().releaseCursor(); }
 
 void FieldkitInputs::onFocus(bool /*hasFocus*/) {
     // Coming back to the window (or leaving it) puts the desktop cursor back the way the

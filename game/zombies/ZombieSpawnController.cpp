@@ -148,6 +148,7 @@ void ZombieSpawnController::EndMatch() {
         if (SceneObject* panel = world().findActive("WeaponPanel")) panel->setActive(false);
     } else if (SceneObject* win = winUI.get()) {
         win->setActive(true);
+        world().input().releaseCursor();  // its buttons must be in reach of the mouse
     }
     world().log().info("[ZombieSpawnController] All waves completed. Match ended.");
 }
@@ -155,6 +156,7 @@ void ZombieSpawnController::EndMatch() {
 Routine ZombieSpawnController::ShowWinUIAfterFade(float delay) {
     co_await WaitRealSeconds{delay};
     if (SceneObject* win = winUI.get()) win->setActive(true);
+    world().input().releaseCursor();  // its buttons must be in reach of the mouse
     world().time().setTimeScale(0.f);
 }
 

@@ -59,6 +59,8 @@ int App::run(const Options& o) {
     }
     cfg.logSink = sink;
     World world(cfg);
+    // Playing the touch controls on a desktop: the mouse is the finger.
+    if (o.mobile) world.input().setMouseAsTouch(true);
     if (!o.headless) {
         // The window (and its GL context) comes first: the renderer is installed with the
         // other services and draws through it, and it must go after them at the end.

@@ -50,7 +50,7 @@ std::string CommandLine::usage() {
            "  --log FILE|-    write the log to FILE, or to the console with '-' (default)\n"
            "  --level N       once the first scene has started, open level N\n"
            "  --scene NAME    start in this scene of the build list instead of the first\n"
-           "  --mobile        start with the touch controls\n"
+           "  --mobile        start with the touch controls (the mouse acts as a finger)\n"
            "  --help          this text\n";
 }
 

@@ -152,3 +152,23 @@ TEST_F(Scenario, ALevelPlayedToTheEndUnlocksTheNext) {
     EXPECT_TRUE(hasLine(r.out, "info [ZombieSpawnController] All waves completed. Match ended."));
     EXPECT_NE(readFile(prefs).find("\"unlockedLevel\": 2"), std::string::npos) << readFile(prefs);
 }
+
+TEST_F(Scenario, InTheFirstLevelTheZombiesFindAndKillAPlayerWhoDoesNothing) {
+    auto r = runLastwave({"--headless", "--content", LW_CONTENT_DIR, "--prefs", prefs, "--level", "1", "--seconds", "45"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::regex entry(R"(f=\d+ t=(\d+\.\d{3}) info (Player Hit|Player Died))");
+    std::vector<double> hits;
+    double died = -1;
+    std::istringstream in(r.out);
+    for (std::string l; std::getline(in, l);) {
+        std::smatch m;
+        if (!std::regex_match(l, m, entry)) continue;
+        EXPECT_LT(died, 0) << "a hit after the death: " << l;
+        if (m[2] == "Player Hit") hits.push_back(std::stod(m[1]));
+        else died = std::stod(m[1]);
+    }
+    // 100 health, ten a swing: nine hits, the tenth kills.
+    EXPECT_EQ(hits.size(), 9u) << r.out;
+    ASSERT_GT(died, 0) << r.out;
+    EXPECT_FALSE(hasLine(r.out, "info [ZombieSpawnController] All waves completed. Match ended."));
+}

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/input/PlayerInput.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/controls/FieldkitInputs.h"
+#include "game/flow/ScreenFader.h"
+#include "game/player/Player.h"
+#include "kits/FirstPersonController.h"
+#include "tests/support/TestWorld.h"
+
+// Every level places the same player, wired to its own canvas.
+TEST(ShippedPlayer, EveryLevelHasAWholePlayerWiredToItsCanvas) {
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        lw::test::TestWorld w;
+        w.installServices();
+        w->content().load(LW_CONTENT_DIR);
+        ASSERT_TRUE(w->loadFirstScene("Scenes/Level0" + std::to_string(n)));
+        lw::SceneObject* o = w->findWithTag("Player");
+        ASSERT_NE(o, nullptr);
+        auto* p = o->getComponent<lw::Player>();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(w->findFirst<lw::Player>(), p);
+        for (bool has : {o->getComponent<lw::FieldkitInputs>() != nullptr, o->getComponent<lw::PlayerInput>() != nullptr,
+                         o->getComponent<lw::FirstPersonController>() != nullptr})
+            EXPECT_TRUE(has);
+        auto* body = o->getComponent<lw::CharacterController>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_FALSE(body->isTrigger);  // the hands are the triggers; the body takes their contacts
+        auto* anim = o->getComponentInChildren<lw::Animator>(true);
+        ASSERT_NE(anim, nullptr);
+        EXPECT_FALSE(anim->enabled());  // off while alive
+        auto* fader = o->getComponent<lw::ScreenFader>();
+        ASSERT_NE(fader, nullptr);
+        EXPECT_EQ(fader->fadeImage.get(), w->findByPath("LevelCanvas/FadeImage")->getComponent<lw::Image>());
+        EXPECT_EQ(p->bloodyScreen.get(), w->findByPath("LevelCanvas/BloodOverlay"));
+        EXPECT_FALSE(p->bloodyScreen->activeSelf());
+        ASSERT_TRUE(p->bloodyScreen->getComponentInChildren<lw::Image>(true));
+        EXPECT_EQ(p->gameOverUi.get(), w->findByPath("LevelCanvas/GameOverScreen"));
+        EXPECT_FALSE(p->gameOverUi->activeSelf());
+        EXPECT_EQ(p->weaponPanelHUD.get(), w->findActive("WeaponPanel"));
+        ASSERT_TRUE(p->playerHealthUI);
+        EXPECT_FALSE(p->isDead);
+        EXPECT_EQ(p->HP, 100);
+        EXPECT_FALSE(o->getComponent<lw::FieldkitInputs>()->useMobileControls);  // desktop unless --mobile
+        w.step();
+        EXPECT_EQ(p->playerHealthUI->text, "HEALTH: 100");
+        lw::SceneObject* eye = o->find("Head/Main Camera");
+        ASSERT_NE(eye, nullptr);
+        EXPECT_NEAR(eye->transform().position().y - o->transform().position().y, 1.7f, 0.05f);
+    }
+}

@@ -67,7 +67,9 @@ TEST(AudioRun, AGrenadeBlastIsHeardThroughTheDevice) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";
     TempDir dir;
     lw::test::writeFile(dir.file("alsoft.conf"), "[general]\ndrivers=wave\n[wave]\nfile=" + dir.file("out.wav") + "\n");
-    auto r = runWindowed(dir, "2 call SoundManager SoundManager PlayGrenadeExplosion\n30 quit\n",
+    // Frames of this small scene are short and the device writes the file in real time: a run
+    // of a few frames could end before the blast's loud start reached the file on a busy machine.
+    auto r = runWindowed(dir, "2 call SoundManager SoundManager PlayGrenadeExplosion\n240 quit\n",
                          {{"ALSOFT_CONF", dir.file("alsoft.conf")}});
     if (noDisplay(r)) GTEST_SKIP() << r.err;
     ASSERT_EQ(r.exitCode, 0) << r.err;

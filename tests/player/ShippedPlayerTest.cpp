@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/anim/Animator.h"
@@ -54,4 +55,37 @@ TEST(ShippedPlayer, EveryLevelHasAWholePlayerWiredToItsCanvas) {
         ASSERT_NE(eye, nullptr);
         EXPECT_NEAR(eye->transform().position().y - o->transform().position().y, 1.7f, 0.05f);
     }
+}
+
+// With the touch controls on, a finger dragged over the right part of the screen turns the
+// player: ten look units a frame for 50 pixels, a degree each.
+TEST(ShippedPlayer, InMobileModeAFingerDraggedOnTheRightTurnsTheView) {
+    lw::test::TestWorld w("", 1, /*mobile=*/true);
+    w.installServices();
+    w->content().load(LW_CONTENT_DIR);
+    ASSERT_TRUE(w->loadFirstScene("Scenes/Level01"));
+    lw::SceneObject* o = w->findWithTag("Player");
+    w.step(3);
+    auto yaw = [&] {
+        lw::Vec3 f = o->transform().forward();
+        return std::atan2(f.x, f.z) * 180.f / 3.14159265f;
+    };
+    const float before = yaw();
+    lw::Input& in = w->input();
+    in.feedTouch(1, lw::TouchPhase::Began, {1500, 500});
+    w.step();
+    for (float x : {1550.f, 1600.f, 1650.f}) {
+        in.feedTouch(1, lw::TouchPhase::Moved, {x, 500});
+        w.step();
+    }
+    in.feedTouch(1, lw::TouchPhase::Ended, {1650, 500});
+    w.step(5);
+    EXPECT_NEAR(yaw() - before, 30.f, 0.5f);
+    // A finger on the left part (where the joystick goes) does not turn it.
+    const float after = yaw();
+    in.feedTouch(2, lw::TouchPhase::Began, {300, 300});
+    w.step();
+    in.feedTouch(2, lw::TouchPhase::Moved, {400, 300});
+    w.step(3);
+    EXPECT_NEAR(yaw(), after, 1e-3f);
 }

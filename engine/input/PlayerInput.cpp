@@ -86,8 +86,8 @@ void PlayerInput::releaseHeld() {
     }
 }
 
-void PlayerInput::autoSwitch(const Input& in) {
-    const float dzLeft = actions->stickDeadzone(false), dzRight = actions->stickDeadzone(true);
+void PlayerInput::autoSwitch(const Input& in, const InputActionMap& map) {
+    const float dzLeft = map.stickDeadzone(false), dzRight = map.stickDeadzone(true);
     const float dzTrigger = InputActionMap::kDefaultDeadzone;
     const std::array<float, 4> now{in.leftStick().length(), in.rightStick().length(),
                                    in.getPadAxis(GamepadAxis::LeftTrigger), in.getPadAxis(GamepadAxis::RightTrigger)};
@@ -113,7 +113,7 @@ void PlayerInput::evaluate() {
     }
     if (!map) return;
     const Input& in = world().input();
-    if (!neverAutoSwitchControlSchemes) autoSwitch(in);
+    if (!neverAutoSwitchControlSchemes) autoSwitch(in, *map);
     for (size_t i = 0; i < map->actions.size(); ++i) {
         // A listener may disable this player input or give it another map while it is told.
         if (!isActiveAndEnabled() || actions != reported_) return;

@@ -44,7 +44,7 @@ public:
     void onDestroy() override;
 
 private:
-    void autoSwitch(const Input& in);
+    void autoSwitch(const Input& in, const InputActionMap& map);
     void releaseHeld();
     void report(const std::string& action, const InputValue& v);
 

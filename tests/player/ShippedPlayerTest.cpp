@@ -49,6 +49,7 @@ TEST(ShippedPlayer, EveryLevelHasAWholePlayerWiredToItsCanvas) {
         EXPECT_FALSE(p->isDead);
         EXPECT_EQ(p->HP, 100);
         EXPECT_FALSE(o->getComponent<lw::FieldkitInputs>()->useMobileControls);  // desktop unless --mobile
+        EXPECT_FALSE(o->getComponent<lw::PlayerInput>()->neverAutoSwitchControlSchemes);
         w.step();
         EXPECT_EQ(p->playerHealthUI->text, "HEALTH: 100");
         lw::SceneObject* eye = o->find("Head/Main Camera");
@@ -70,6 +71,8 @@ TEST(ShippedPlayer, InMobileModeAFingerDraggedOnTheRightTurnsTheView) {
         lw::Vec3 f = o->transform().forward();
         return std::atan2(f.x, f.z) * 180.f / 3.14159265f;
     };
+    // On a phone the input never changes scheme on its own.
+    EXPECT_TRUE(o->getComponent<lw::PlayerInput>()->neverAutoSwitchControlSchemes);
     const float before = yaw();
     lw::Input& in = w->input();
     in.feedTouch(1, lw::TouchPhase::Began, {1500, 500});

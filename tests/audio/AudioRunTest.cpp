@@ -28,8 +28,6 @@ lw::test::ProgramResult runWindowed(const TempDir& dir, const std::string& scrip
                                     const std::vector<std::pair<std::string, std::string>>& env) {
     writeContent(dir);
     lw::test::writeFile(dir.file("script.txt"), script);
-    std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-    setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
     // The child sees only the sound settings asked for here, whatever this process set.
     const char* keys[] = {"ALSOFT_CONF", "ALSOFT_DRIVERS"};
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
@@ -39,17 +37,12 @@ lw::test::ProgramResult runWindowed(const TempDir& dir, const std::string& scrip
         unsetenv(k);
     }
     for (auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-    auto r = lw::test::runLastwave({"--content", dir.file("content"), "--input", dir.file("script.txt"), "--log", "-"});
+    auto r = lw::test::runLastwaveWindowed({"--content", dir.file("content"), "--input", dir.file("script.txt"), "--log", "-"});
     for (auto& [k, v] : saved) {
         if (v) setenv(k.c_str(), v->c_str(), 1);
         else unsetenv(k.c_str());
     }
-    setenv("ASAN_OPTIONS", asan.c_str(), 1);
     return r;
-}
-
-bool noDisplay(const lw::test::ProgramResult& r) {
-    return r.exitCode == 1 && r.err.find("(try --headless)") != std::string::npos;
 }
 
 int count(const std::string& text, const std::string& what) {
@@ -71,7 +64,7 @@ TEST(AudioRun, AGrenadeBlastIsHeardThroughTheDevice) {
     // of a few frames could end before the blast's loud start reached the file on a busy machine.
     auto r = runWindowed(dir, "2 call SoundManager SoundManager PlayGrenadeExplosion\n240 quit\n",
                          {{"ALSOFT_CONF", dir.file("alsoft.conf")}});
-    if (noDisplay(r)) GTEST_SKIP() << r.err;
+    if (lw::test::noWindow(r)) GTEST_SKIP() << r.err;
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(count(r.out, "[Audio] Sound device: "), 1) << r.out;
 
@@ -95,7 +88,7 @@ TEST(AudioRun, WithoutADeviceTheGameWarnsOnceAndPlaysOn) {
     auto r = runWindowed(dir, "2 call SoundManager SoundManager PlayGrenadeExplosion\n"
                               "3 call SoundManager SoundManager PlayGrenadeThrow\n10 quit\n",
                          {{"ALSOFT_DRIVERS", "none-here"}});
-    if (noDisplay(r)) GTEST_SKIP() << r.err;
+    if (lw::test::noWindow(r)) GTEST_SKIP() << r.err;
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(count(r.out, "warning [Audio] no sound device could be opened; the game carries on without sound."), 1)
         << r.out;

@@ -55,13 +55,9 @@ struct Pictures : ::testing::Test {
     Picture shoot(const std::string& scene) {
         std::string shot = dir.file("shot.png");
         writeFile(dir.file("script.txt"), "3 screenshot " + shot + "\n4 quit\n");
-        // What the GL driver keeps at exit is no leak of ours; the headless tests check ours.
-        std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-        setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
-        auto r = lw::test::runLastwave({"--content", content, "--prefs", dir.file("prefs.json"), "--scene", scene,
-                                        "--input", dir.file("script.txt")});
-        setenv("ASAN_OPTIONS", asan.c_str(), 1);
-        if (r.exitCode == 1 && r.err.find("(try --headless)") != std::string::npos) return {};
+        auto r = lw::test::runLastwaveWindowed({"--content", content, "--prefs", dir.file("prefs.json"), "--scene", scene,
+                                                "--input", dir.file("script.txt")});
+        if (lw::test::noWindow(r)) return {};
         EXPECT_EQ(r.exitCode, 0) << r.err;
         return load(shot);
     }
@@ -129,12 +125,9 @@ TEST(PlayThroughPictures, MenuLevelSelectAndLevelAreEachDrawn) {
     writeFile(dir.file("script.txt"), "10 screenshot " + menu + "\n15 click Canvas/MainMenu/Play\n"
                                       "40 screenshot " + select + "\n45 click Canvas/LevelSelect/Levels/Level1\n"
                                       "90 screenshot " + level + "\n95 quit\n");
-    std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-    setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
-    auto r = lw::test::runLastwave({"--content", LW_CONTENT_DIR, "--prefs", dir.file("prefs.json"), "--input",
-                                    dir.file("script.txt")});
-    setenv("ASAN_OPTIONS", asan.c_str(), 1);
-    if (r.exitCode == 1 && r.err.find("(try --headless)") != std::string::npos) GTEST_SKIP() << "no window";
+    auto r = lw::test::runLastwaveWindowed({"--content", LW_CONTENT_DIR, "--prefs", dir.file("prefs.json"), "--input",
+                                            dir.file("script.txt")});
+    if (lw::test::noWindow(r)) GTEST_SKIP() << "no window";
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("[GameManager] Loading scene: Scenes/Level01"), std::string::npos) << r.out;
 

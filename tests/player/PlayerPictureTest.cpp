@@ -25,13 +25,9 @@ TEST(PlayerPictures, AHitFlashesRedAndADeathShowsTheGameOverCard) {
     writeFile(dir.file("script.txt"), "5 screenshot " + before + "\n6 call Player Player TakeDamage 30\n7 screenshot " +
                                           flash + "\n8 call Player Player TakeDamage 100\n400 screenshot " + over +
                                           "\n401 quit\n");
-    // What the GL driver keeps at exit is no leak of ours; the headless tests check ours.
-    std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-    setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
-    auto r = lw::test::runLastwave({"--content", LW_CONTENT_DIR, "--prefs", dir.file("prefs.json"), "--scene",
-                                    "Scenes/Level01", "--input", dir.file("script.txt")});
-    setenv("ASAN_OPTIONS", asan.c_str(), 1);
-    if (r.exitCode == 1 && r.err.find("(try --headless)") != std::string::npos) GTEST_SKIP() << "no window";
+    auto r = lw::test::runLastwaveWindowed({"--content", LW_CONTENT_DIR, "--prefs", dir.file("prefs.json"), "--scene",
+                                            "Scenes/Level01", "--input", dir.file("script.txt")});
+    if (lw::test::noWindow(r)) GTEST_SKIP() << "no window";
     ASSERT_EQ(r.exitCode, 0) << r.err;
     Picture b = Picture::load(before), f = Picture::load(flash), o = Picture::load(over);
     ASSERT_FALSE(b.px.empty() || f.px.empty() || o.px.empty());

@@ -20,19 +20,12 @@ Picture load(const std::string& path) { return Picture::load(path); }
 // Runs the demo scene in a window; skips when there is no display to open one on.
 lw::test::ProgramResult runWindowed(const lw::test::TempDir& dir, const std::string& script) {
     lw::test::writeFile(dir.file("script.txt"), script);
-    // The GL driver is loaded and unloaded at run time, so what it keeps at exit shows up as
-    // leaks without a library name that no suppression can match; the game's own memory is
-    // leak-checked by the headless tests.
-    std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-    setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
-    auto r = lw::test::runLastwave({"--content", std::string(LW_FIXTURES_DIR) + "/render", "--input", dir.file("script.txt")});
-    setenv("ASAN_OPTIONS", asan.c_str(), 1);
-    return r;
+    return lw::test::runLastwaveWindowed({"--content", std::string(LW_FIXTURES_DIR) + "/render", "--input", dir.file("script.txt")});
 }
 
 #define SKIP_WITHOUT_DISPLAY(result)                                                        \
     do {                                                                                    \
-        if ((result).exitCode == 1 && (result).err.find("(try --headless)") != std::string::npos) \
+        if (lw::test::noWindow(result))                                                     \
             GTEST_SKIP() << "no display for a window: " << (result).err;                    \
     } while (0)
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "tests/support/TestWorld.h"
@@ -39,5 +40,17 @@ ProgramResult runLastwave(const std::vector<std::string>& args) {
     r.err = readFile(errPath);
     return r;
 }
+
+ProgramResult runLastwaveWindowed(const std::vector<std::string>& args) {
+    const char* was = std::getenv("ASAN_OPTIONS");
+    const std::string asan = was ? was : "";
+    setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
+    ProgramResult r = runLastwave(args);
+    if (was) setenv("ASAN_OPTIONS", asan.c_str(), 1);
+    else unsetenv("ASAN_OPTIONS");
+    return r;
+}
+
+bool noWindow(const ProgramResult& r) { return r.exitCode == 1 && r.err.find("(try --headless)") != std::string::npos; }
 
 }  // namespace lw::test

@@ -10,6 +10,7 @@
 #include "engine/core/CompileContext.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/ContentLibrary.h"
+#include "engine/core/NamedContentFile.h"
 
 namespace lw {
 
@@ -251,10 +252,6 @@ private:
     bool fileMode_;
 };
 
-struct GraphFile {
-    std::shared_ptr<const AnimatorGraph> graph;
-};
-
 }  // namespace
 
 std::shared_ptr<const AnimatorGraph> AnimatorGraph::compile(const nlohmann::json& j, CompileContext& ctx,
@@ -267,28 +264,14 @@ std::shared_ptr<const AnimatorGraph> AnimatorGraph::load(const std::string& name
                                                          const std::string& referringFile,
                                                          const std::string& referringObject,
                                                          const std::string& referringField) {
-    if (auto* cached = library.asset<GraphFile>(name)) return cached->graph;
-    const std::string rel = "animators/" + name + ".json";
-    nlohmann::json j = library.readNamedJson("animators", name, "animator graph", referringFile, referringObject, referringField);
-    Blueprint none;  // a graph has no scene objects for its paths to name
-    CompileContext ctx(library, none, rel);
-    auto graph = compile(j, ctx, "");
-    library.addAsset<GraphFile>(name, std::make_shared<GraphFile>(GraphFile{graph}));
-    return graph;
+    return NamedContentFile<AnimatorGraph>::load("animators", "animator graph", name, library, referringFile,
+                                                 referringObject, referringField);
 }
 
 FieldWriter<std::shared_ptr<const AnimatorGraph>> FieldCodec<std::shared_ptr<const AnimatorGraph>>::compile(
     const nlohmann::json& j, CompileContext& ctx) {
-    std::shared_ptr<const AnimatorGraph> g;
-    if (j.is_null()) {
-    } else if (j.is_string()) {
-        g = AnimatorGraph::load(j.get<std::string>(), ctx.library(), ctx.file(), ctx.objectPath(), ctx.field());
-    } else if (j.is_object()) {
-        g = AnimatorGraph::compile(j, ctx, ctx.field());
-    } else {
-        ctx.fail("expected the name of a graph under animators/ or a graph object, got " + j.dump());
-    }
-    return constantWriter(g);
+    return NamedContentFile<AnimatorGraph>::field(j, ctx, "animators", "animator graph",
+                                                  "expected the name of a graph under animators/ or a graph object");
 }
 
 }  // namespace lw

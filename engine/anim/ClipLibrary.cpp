@@ -10,6 +10,7 @@
 #include "engine/core/CompileContext.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/ContentLibrary.h"
+#include "engine/core/NamedContentFile.h"
 
 namespace lw {
 
@@ -199,10 +200,6 @@ private:
     ClipLibrary* lib_ = nullptr;
 };
 
-struct ClipFile {
-    std::shared_ptr<const ClipLibrary> library;
-};
-
 }  // namespace
 
 std::shared_ptr<const ClipLibrary> ClipLibrary::compile(const nlohmann::json& j, CompileContext& ctx,
@@ -215,28 +212,14 @@ std::shared_ptr<const ClipLibrary> ClipLibrary::load(const std::string& name, Co
                                                      const std::string& referringFile,
                                                      const std::string& referringObject,
                                                      const std::string& referringField) {
-    if (auto* cached = library.asset<ClipFile>(name)) return cached->library;
-    const std::string rel = "clips/" + name + ".json";
-    nlohmann::json j = library.readNamedJson("clips", name, "clip library", referringFile, referringObject, referringField);
-    Blueprint none;
-    CompileContext ctx(library, none, rel);
-    auto lib = compile(j, ctx, "");
-    library.addAsset<ClipFile>(name, std::make_shared<ClipFile>(ClipFile{lib}));
-    return lib;
+    return NamedContentFile<ClipLibrary>::load("clips", "clip library", name, library, referringFile,
+                                               referringObject, referringField);
 }
 
 FieldWriter<std::shared_ptr<const ClipLibrary>> FieldCodec<std::shared_ptr<const ClipLibrary>>::compile(
     const nlohmann::json& j, CompileContext& ctx) {
-    std::shared_ptr<const ClipLibrary> lib;
-    if (j.is_null()) {
-    } else if (j.is_string()) {
-        lib = ClipLibrary::load(j.get<std::string>(), ctx.library(), ctx.file(), ctx.objectPath(), ctx.field());
-    } else if (j.is_object()) {
-        lib = ClipLibrary::compile(j, ctx, ctx.field());
-    } else {
-        ctx.fail("expected the name of a clip library under clips/ or a library object, got " + j.dump());
-    }
-    return constantWriter(lib);
+    return NamedContentFile<ClipLibrary>::field(j, ctx, "clips", "clip library",
+                                                "expected the name of a clip library under clips/ or a library object");
 }
 
 }  // namespace lw

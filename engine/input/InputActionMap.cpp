@@ -9,6 +9,7 @@
 #include "engine/core/CompileContext.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/ContentLibrary.h"
+#include "engine/core/NamedContentFile.h"
 #include "engine/input/Input.h"
 
 namespace lw {
@@ -221,10 +222,6 @@ private:
     bool fileMode_;
 };
 
-struct MapFile {
-    std::shared_ptr<const InputActionMap> map;
-};
-
 float sticked(float m, float deadzone) {
     // Past the deadzone the stick's travel is spread over 0..1 again, so a slight push gives
     // a slight value instead of jumping to the deadzone's edge.
@@ -302,28 +299,14 @@ std::shared_ptr<const InputActionMap> InputActionMap::load(const std::string& na
                                                            const std::string& referringFile,
                                                            const std::string& referringObject,
                                                            const std::string& referringField) {
-    if (auto* cached = library.asset<MapFile>(name)) return cached->map;
-    const std::string rel = "input/" + name + ".json";
-    nlohmann::json j = library.readNamedJson("input", name, "bindings file", referringFile, referringObject, referringField);
-    Blueprint none;  // a bindings file has no scene objects for its paths to name
-    CompileContext ctx(library, none, rel);
-    auto map = compile(j, ctx, "");
-    library.addAsset<MapFile>(name, std::make_shared<MapFile>(MapFile{map}));
-    return map;
+    return NamedContentFile<InputActionMap>::load("input", "bindings file", name, library, referringFile,
+                                                  referringObject, referringField);
 }
 
 FieldWriter<std::shared_ptr<const InputActionMap>> FieldCodec<std::shared_ptr<const InputActionMap>>::compile(
     const nlohmann::json& j, CompileContext& ctx) {
-    std::shared_ptr<const InputActionMap> m;
-    if (j.is_null()) {
-    } else if (j.is_string()) {
-        m = InputActionMap::load(j.get<std::string>(), ctx.library(), ctx.file(), ctx.objectPath(), ctx.field());
-    } else if (j.is_object()) {
-        m = InputActionMap::compile(j, ctx, ctx.field());
-    } else {
-        ctx.fail("expected the name of a bindings file under input/ or a bindings map object, got " + j.dump());
-    }
-    return constantWriter(m);
+    return NamedContentFile<InputActionMap>::field(j, ctx, "input", "bindings file",
+                                                   "expected the name of a bindings file under input/ or a bindings map object");
 }
 
 }  // namespace lw

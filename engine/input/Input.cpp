@@ -7,26 +7,12 @@ namespace lw {
 
 void Input::feedKey(KeyCode k, bool down) {
     if (k == KeyCode::None || k == KeyCode::Count) return;
-    size_t i = idx(k);
-    if (down) {
-        if (!pendingHeld_[i]) pendingDown_[i] = true;
-        pendingHeld_[i] = true;
-    } else {
-        if (pendingHeld_[i]) pendingUp_[i] = true;
-        pendingHeld_[i] = false;
-    }
+    keys_.feed(idx(k), down);
 }
 
 void Input::feedMouseButton(int b, bool down) {
     if (b < 0 || b > 2) return;
-    size_t i = static_cast<size_t>(b);
-    if (down) {
-        if (!pendingMouseHeld_[i]) pendingMouseDown_[i] = true;
-        pendingMouseHeld_[i] = true;
-    } else {
-        if (pendingMouseHeld_[i]) pendingMouseUp_[i] = true;
-        pendingMouseHeld_[i] = false;
-    }
+    mouse_.feed(static_cast<size_t>(b), down);
     if (mouseAsTouch_ && b == 0)
         feedTouch(0, down ? TouchPhase::Began : TouchPhase::Ended,
                   hasMousePos_ ? pendingMousePos_ : mousePosition_);
@@ -34,20 +20,12 @@ void Input::feedMouseButton(int b, bool down) {
 
 void Input::feedMouseMotion(Vec2 delta) {
     pendingMouseDelta_ += delta;
-    if (mouseAsTouch_ && pendingMouseHeld_[0])
+    if (mouseAsTouch_ && mouse_.pendingHeld(0))
         feedTouch(0, TouchPhase::Moved, (hasMousePos_ ? pendingMousePos_ : mousePosition_) + delta);
 }
 
 void Input::feedPadButton(GamepadButton b, bool down) {
-    if (!validPad(b)) return;
-    size_t i = pidx(b);
-    if (down) {
-        if (!pendingPadHeld_[i]) pendingPadDown_[i] = true;
-        pendingPadHeld_[i] = true;
-    } else {
-        if (pendingPadHeld_[i]) pendingPadUp_[i] = true;
-        pendingPadHeld_[i] = false;
-    }
+    pad_.feed(pidx(b), down);
 }
 
 void Input::feedPadAxis(GamepadAxis a, float value) {
@@ -60,20 +38,18 @@ void Input::feedPadAxis(GamepadAxis a, float value) {
 void Input::feedGamepadConnected(bool connected) {
     pendingPadConnected_ = connected;
     if (connected) return;
-    for (size_t i = 0; i < kPadButtons; ++i)
-        if (pendingPadHeld_[i]) feedPadButton(static_cast<GamepadButton>(i), false);
+    pad_.releaseAll();
     pendingPadAxes_ = {};
 }
 
 void Input::feedTouch(int id, TouchPhase phase, Vec2 pos) { pendingTouches_.push_back({id, phase, pos}); }
 
 void Input::releaseAll() {
-    for (size_t i = 0; i < kKeys; ++i)
-        if (pendingHeld_[i]) feedKey(static_cast<KeyCode>(i), false);
+    keys_.releaseAll();
+    // Through feedMouseButton: a mouse acting as a finger lifts that finger too.
     for (int b = 0; b < 3; ++b)
-        if (pendingMouseHeld_[static_cast<size_t>(b)]) feedMouseButton(b, false);
-    for (size_t i = 0; i < kPadButtons; ++i)
-        if (pendingPadHeld_[i]) feedPadButton(static_cast<GamepadButton>(i), false);
+        if (mouse_.pendingHeld(static_cast<size_t>(b))) feedMouseButton(b, false);
+    pad_.releaseAll();
     // A stick held while the focus went away reads as centred until it moves again: the
     // pad sends nothing for a stick that stays where it is.
     pendingPadAxes_ = {};
@@ -83,21 +59,9 @@ void Input::releaseAll() {
 }
 
 void Input::beginFrame() {
-    down_ = pendingDown_;
-    up_ = pendingUp_;
-    held_ = pendingHeld_;
-    pendingDown_ = {};
-    pendingUp_ = {};
-    mouseDown_ = pendingMouseDown_;
-    mouseUp_ = pendingMouseUp_;
-    mouseHeld_ = pendingMouseHeld_;
-    pendingMouseDown_ = {};
-    pendingMouseUp_ = {};
-    padDown_ = pendingPadDown_;
-    padUp_ = pendingPadUp_;
-    padHeld_ = pendingPadHeld_;
-    pendingPadDown_ = {};
-    pendingPadUp_ = {};
+    keys_.beginFrame();
+    mouse_.beginFrame();
+    pad_.beginFrame();
     padAxes_ = pendingPadAxes_;
     padConnected_ = pendingPadConnected_;
     mouseDelta_ = pendingMouseDelta_;
@@ -168,12 +132,11 @@ bool Input::getButtonDown(const std::string& name) const {
 }
 
 bool Input::anyPadButtonDown() const {
-    return std::any_of(padDown_.begin(), padDown_.end(), [](bool b) { return b; });
+    return pad_.anyDown();
 }
 
 bool Input::anyKeyDown() const {
-    return std::any_of(down_.begin(), down_.end(), [](bool b) { return b; }) ||
-           std::any_of(mouseDown_.begin(), mouseDown_.end(), [](bool b) { return b; });
+    return keys_.anyDown() || mouse_.anyDown();
 }
 
 }  // namespace lw

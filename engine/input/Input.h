@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Vec2.h"
+#include "engine/input/ButtonStates.h"
 #include "engine/input/Gamepad.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/Touch.h"
@@ -17,12 +18,12 @@ namespace lw {
 class Input {
 public:
     // Game-side queries.
-    bool getKey(KeyCode k) const { return held_[idx(k)]; }
-    bool getKeyDown(KeyCode k) const { return down_[idx(k)]; }
-    bool getKeyUp(KeyCode k) const { return up_[idx(k)]; }
-    bool getMouseButton(int b) const { return b >= 0 && b < 3 && mouseHeld_[b]; }
-    bool getMouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDown_[b]; }
-    bool getMouseButtonUp(int b) const { return b >= 0 && b < 3 && mouseUp_[b]; }
+    bool getKey(KeyCode k) const { return keys_.held(idx(k)); }
+    bool getKeyDown(KeyCode k) const { return keys_.down(idx(k)); }
+    bool getKeyUp(KeyCode k) const { return keys_.up(idx(k)); }
+    bool getMouseButton(int b) const { return b >= 0 && mouse_.held(static_cast<size_t>(b)); }
+    bool getMouseButtonDown(int b) const { return b >= 0 && mouse_.down(static_cast<size_t>(b)); }
+    bool getMouseButtonUp(int b) const { return b >= 0 && mouse_.up(static_cast<size_t>(b)); }
     // "Mouse X", "Mouse Y": this frame's motion; "Horizontal", "Vertical": keys as -1..1.
     float getAxis(const std::string& name) const;
     // "Fire1" (left mouse), "Fire2" (right mouse), "Jump" (space).
@@ -37,9 +38,9 @@ public:
     bool anyKeyDown() const;
 
     // The pad (all connected pads act as one). Axes hold their last fed value.
-    bool getPadButton(GamepadButton b) const { return validPad(b) && padHeld_[pidx(b)]; }
-    bool getPadButtonDown(GamepadButton b) const { return validPad(b) && padDown_[pidx(b)]; }
-    bool getPadButtonUp(GamepadButton b) const { return validPad(b) && padUp_[pidx(b)]; }
+    bool getPadButton(GamepadButton b) const { return pad_.held(pidx(b)); }
+    bool getPadButtonDown(GamepadButton b) const { return pad_.down(pidx(b)); }
+    bool getPadButtonUp(GamepadButton b) const { return pad_.up(pidx(b)); }
     bool anyPadButtonDown() const;
     float getPadAxis(GamepadAxis a) const { return validAxis(a) ? padAxes_[aidx(a)] : 0.f; }
     Vec2 leftStick() const { return {padAxes_[aidx(GamepadAxis::LeftX)], padAxes_[aidx(GamepadAxis::LeftY)]}; }
@@ -83,7 +84,6 @@ private:
     static constexpr size_t kPadAxes = static_cast<size_t>(GamepadAxis::Count);
     static size_t pidx(GamepadButton b) { return static_cast<size_t>(b); }
     static size_t aidx(GamepadAxis a) { return static_cast<size_t>(a); }
-    static bool validPad(GamepadButton b) { return static_cast<size_t>(b) < kPadButtons; }
     static bool validAxis(GamepadAxis a) { return static_cast<size_t>(a) < kPadAxes; }
     struct TouchEvent {
         int id;
@@ -91,12 +91,9 @@ private:
         Vec2 pos;
     };
 
-    std::array<bool, kKeys> held_{}, down_{}, up_{};
-    std::array<bool, kKeys> pendingDown_{}, pendingUp_{}, pendingHeld_{};
-    std::array<bool, 3> mouseHeld_{}, mouseDown_{}, mouseUp_{};
-    std::array<bool, 3> pendingMouseDown_{}, pendingMouseUp_{}, pendingMouseHeld_{};
-    std::array<bool, kPadButtons> padHeld_{}, padDown_{}, padUp_{};
-    std::array<bool, kPadButtons> pendingPadDown_{}, pendingPadUp_{}, pendingPadHeld_{};
+    ButtonStates<kKeys> keys_;
+    ButtonStates<3> mouse_;
+    ButtonStates<kPadButtons> pad_;
     std::array<float, kPadAxes> padAxes_{}, pendingPadAxes_{};
     bool padConnected_ = false, pendingPadConnected_ = false;
     Vec2 mousePosition_{}, mouseDelta_{}, pendingMouseDelta_{}, pendingMousePos_{};

@@ -36,7 +36,6 @@ public:
     void TakeDamage(int damageAmount);
     // The health actually added: 0 when dead or already full.
     int Heal(int amount);
-    bool invulnerable() const { return isInvulnerable; }
 
     void onStart() override;
     void onTriggerEnter(Collider& other) override;

@@ -57,7 +57,14 @@ void Prefs::load() {
     std::map<std::string, int> read;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const auto& v = it.value();
-        if (!v.is_number_integer() || v.get<int64_t>() < INT_MIN || v.get<int64_t>() > INT_MAX) {
+        // The reader keeps positive numbers unsigned: read as signed, the top of their range
+        // would wrap round to small negative values and pass for a level number.
+        bool fits = false;
+        if (v.is_number_unsigned())
+            fits = v.get<uint64_t>() <= INT_MAX;
+        else if (v.is_number_integer())
+            fits = v.get<int64_t>() >= INT_MIN && v.get<int64_t>() <= INT_MAX;
+        if (!fits) {
             setAside("the value of \"" + it.key() + "\" is not a 32-bit integer");
             return;
         }

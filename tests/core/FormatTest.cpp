@@ -22,6 +22,7 @@ TEST(Format, Placeholders) {
         {format("[{0}] fired", Model::MP5), "[MP5] fired"},
         {format("{0:0.0} ms ({1:0.} fps)", 16.6666f, 59.5f), "16.7 ms (60 fps)"},
         {format("{0:0.0}", 0.25), "0.3"},
+        {format("{0:0.0}", -0.04f), "0.0"},  // rounds to zero: no sign
         {format("{0}", 0.5f), "0.5"},
         {format("{0}", 2.0f), "2"},
         {format("{0}", lw::Vec3{1.f, 0.5f, -3.254f}), "(1.00, 0.50, -3.25)"},
@@ -44,6 +45,7 @@ TEST(Format, NumbersRoundHalvesAwayFromZero) {
         {-0.3, "F0", "0"},   {1.005, "F2", "1.00"}, {1.25, "F1", "1.3"}, {3.14159, "F3", "3.142"},
         {7, "D3", "007"},    {1234567, "N0", "1,234,567"}, {0.5, "0.", "1"}, {12.0, "0.0", "12.0"},
         {0.75, "#.##", ".75"}, {5, "00", "05"},  {123, "00", "123"},
+        {-0.04, "0.0", "0.0"}, {-0.05, "0.0", "-0.1"}, {-0.004, "0.00 ms", "0.00 ms"},
     };
     for (auto& c : cases) EXPECT_EQ(lw::formatNumber(c.v, c.pattern), c.want) << c.v << " " << c.pattern;
 }

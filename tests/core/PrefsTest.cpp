@@ -34,7 +34,9 @@ TEST_F(PrefsFixture, FirstLaunchReadsDefaultsAndSaveSurvivesARestart) {
 
 TEST_F(PrefsFixture, DamagedFilesAreKeptAsideAndReadAsDefaults) {
     const char* damaged[] = {"{\"unlockedLevel\": 3", "[1, 2]", "{\"unlockedLevel\": \"three\"}",
-                             "{\"unlockedLevel\": 99999999999}", "\x01\x02garbage"};
+                             "{\"unlockedLevel\": 99999999999}", "{\"unlockedLevel\": 2147483648}",
+                             "{\"unlockedLevel\": -2147483649}", "{\"unlockedLevel\": 18446744073709551615}",
+                             "\x01\x02garbage"};
     for (const char* text : damaged) {
         std::filesystem::remove_all(dir.file("data"));
         lw::test::writeFile(path(), text);
@@ -48,6 +50,16 @@ TEST_F(PrefsFixture, DamagedFilesAreKeptAsideAndReadAsDefaults) {
         ASSERT_TRUE(p.save());
         EXPECT_EQ(lw::test::readFile(path() + ".corrupt"), text) << "and not overwritten by the next save";
     }
+}
+
+// The extremes of a 32-bit integer are values like any other, not damage.
+TEST_F(PrefsFixture, TheLargestAndSmallestIntegersAreReadAsThemselves) {
+    lw::test::writeFile(path(), "{\"high\": 2147483647, \"low\": -2147483648}");
+    lw::Prefs p(path(), &log);
+    EXPECT_EQ(p.getInt("high", 0), 2147483647);
+    EXPECT_EQ(p.getInt("low", 0), -2147483647 - 1);
+    EXPECT_TRUE(sink->entries().empty());
+    EXPECT_FALSE(std::filesystem::exists(path() + ".corrupt"));
 }
 
 TEST_F(PrefsFixture, ASecondDamagedFileDoesNotReplaceTheFirstCopy) {

@@ -57,6 +57,20 @@ TEST(Routines, NextFrameResumesOncePerFrame) {
     EXPECT_EQ(t->events, (std::vector<std::string>{"tick@1", "tick@2", "done@3"}));
 }
 
+// A wait begun in the frame's own update (where game code starts most routines) is over in
+// the next frame, not in the routine phase that follows later in the same frame.
+TEST(Routines, NextFrameBegunInAnUpdateResumesInTheFollowingFrame) {
+    struct StartsInUpdate : Timed {
+        void onUpdate() override {
+            if (world().time().frameCount() == 3) startRoutine(frames(1));
+        }
+    };
+    TestWorld w;
+    auto* t = w->createObject("T")->addComponent<StartsInUpdate>();
+    w.step(5);
+    EXPECT_EQ(t->events, (std::vector<std::string>{"tick@3", "done@4"}));
+}
+
 TEST(Routines, GameTimeStandsStillAtTimeScaleZeroRealTimeDoesNot) {
     TestWorld w;
     auto* t = w->createObject("T")->addComponent<Timed>();
@@ -108,6 +122,27 @@ TEST(DelayedCalls, DueCallsRunInSchedulingOrder) {
     w.step(1, 0.3f);
     std::erase(j, "probe.update");
     EXPECT_EQ(j, (std::vector<std::string>{"probe.Pong", "probe.Ping"}));
+}
+
+// A call lands in the first frame whose clock has reached its time, even where the sum of
+// float steps falls a hair short of it (fifty steps of 0.02 s come to 0.99999998 s).
+TEST(DelayedCalls, ASecondsCallRunsInTheFrameItFallsDue) {
+    for (int fps : {30, 50, 60}) {
+        SCOPED_TRACE(testing::Message() << fps << " frames a second");
+        std::vector<std::string> j;
+        TestWorld w;
+        auto* p = w->createObject("P")->addComponent<Probe>();
+        p->journal = &j;
+        const float dt = 1.f / static_cast<float>(fps);
+        w.step(1, dt);  // frame 1, at 0 s
+        p->invoke("Ping", 1.f);
+        int64_t ranAt = 0;
+        for (int i = 0; i < 2 * fps && ranAt == 0; ++i) {
+            w.step(1, dt);
+            if (std::find(j.begin(), j.end(), "probe.Ping") != j.end()) ranAt = w->time().frameCount();
+        }
+        EXPECT_EQ(ranAt, 1 + fps);
+    }
 }
 
 TEST(DelayedCalls, ArriveWhileInactiveButNotAfterDestruction) {

@@ -188,3 +188,27 @@ TEST_F(Contacts, SolidContactsNeedASimulatedBody) {
     w.stepSeconds(0.5);
     EXPECT_EQ(journal, (std::vector<std::string>{"Zombie collide Crate"}));
 }
+
+// Contacts arrive in the frame's physics phase, before its routines run: a wait for the next
+// frame begun in a handler (a hit that flashes for a frame) must still last a whole frame.
+TEST_F(Contacts, ANextFrameWaitBegunInAHandlerLastsUntilTheFollowingFrame) {
+    struct Flasher : Component {
+        std::vector<int64_t> frames;  // entered, then resumed
+        void onTriggerEnter(Collider&) override { startRoutine(flash()); }
+        Routine flash() {
+            frames.push_back(world().time().frameCount());
+            co_await NextFrame{};
+            frames.push_back(world().time().frameCount());
+        }
+    };
+    box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    SceneObject* ball = make("Ball", {-5, 0, 0});
+    ball->addComponent<Rigidbody>()->isKinematic = true;
+    ball->addComponent<SphereCollider>();
+    auto* flasher = ball->addComponent<Flasher>();
+    w.step(2);
+    ball->transform().setPosition({0, 0, 0});
+    w.step(3);
+    ASSERT_EQ(flasher->frames.size(), 2u);
+    EXPECT_EQ(flasher->frames[1], flasher->frames[0] + 1);
+}

@@ -147,6 +147,36 @@ TEST(ZombieIdle, AsksToPatrolOnceItsTimeIsUp) {
     }
 }
 
+// Every visit to the idle state is a full rest: back from a patrol, a zombie stands its
+// idle time again before it sets off.
+TEST(ZombieIdle, EachVisitRestsItsFullTime) {
+    const json graph = json::parse(R"({
+      "parameters": {"isPatroling": "bool", "isChasing": "bool", "isAttacking": "bool",
+                     "DAMAGE": "trigger", "DIE1": "trigger", "DIE2": "trigger"},
+      "states": [
+        {"name": "Idle", "behaviours": [{"type": "ZombieIdleState", "idleTime": 0.5}],
+         "transitions": [{"to": "Patrol", "conditions": ["isPatroling"]}]},
+        {"name": "Patrol", "behaviours": [{"type": "ZombiePatrolingState", "patrolingTime": 0.25}],
+         "transitions": [{"to": "Idle", "conditions": ["!isPatroling"]}]}
+      ]})");
+    Arena a(zombieNode(graph));
+    auto* anim = a.spawn()->getComponent<lw::Animator>();
+    // How many frames each stay lasts, in the order of the visits.
+    std::vector<std::pair<std::string, int>> stays;
+    for (int frame = 0; frame < 150; ++frame) {
+        a.w.step();
+        const std::string& state = anim->currentStateName();
+        if (stays.empty() || stays.back().first != state) stays.emplace_back(state, 0);
+        ++stays.back().second;
+    }
+    ASSERT_GE(stays.size(), 4u);
+    EXPECT_EQ(stays[0].first, "Idle");
+    EXPECT_EQ(stays[1].first, "Patrol");
+    EXPECT_EQ(stays[2].first, "Idle");
+    EXPECT_EQ(stays[2].second, stays[0].second);
+    EXPECT_NEAR(stays[2].second, 30, 1);  // half a second at 60 frames a second
+}
+
 TEST(ZombieFacing, ChasersTiltUpAttackersStayUpright) {
     for (const char* type : {"ZombieChasingState", "ZombieAttackingState"}) {
         SCOPED_TRACE(type);

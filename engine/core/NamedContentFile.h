@@ -8,6 +8,7 @@
 #include "engine/core/CompileContext.h"
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/core/JsonReader.h"
 
 namespace lw {
 
@@ -34,7 +35,12 @@ struct NamedContentFile {
                                                  referringField);
         Blueprint none;  // such a file has no scene objects for its paths to name
         CompileContext ctx(library, none, folder + "/" + name + ".json");
-        auto value = T::compile(j, ctx, "");
+        std::shared_ptr<const T> value;
+        try {
+            value = T::compile(j, ctx, "");
+        } catch (const nlohmann::json::exception& e) {
+            ctx.fail(JsonReader::reason(e));
+        }
         library.addAsset<Cached>(name, std::make_shared<Cached>(Cached{value}));
         return value;
     }

@@ -1,5 +1,6 @@
 #include "engine/core/Blueprint.h"
 
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/CompileContext.h"
@@ -49,6 +50,20 @@ int CompileContext::resolveNode(const std::string& path) const {
 
 const std::vector<const TypeInfo*>& CompileContext::nodeTypes(int node) const {
     return blueprint_.nodes_[static_cast<size_t>(node)].types;
+}
+
+int CompileContext::findBelow(int node, const std::string& path) const {
+    // As SceneObject::find: the first segment among the children, in order, and on below
+    // the first child of that name that has the rest.
+    const size_t slash = path.find('/');
+    const std::string first = path.substr(0, slash);
+    const auto& nodes = blueprint_.nodes_;
+    for (size_t n = static_cast<size_t>(node) + 1; n < nodes.size(); ++n) {
+        if (nodes[n].parent != node || nodes[n].name != first) continue;
+        if (slash == std::string::npos) return static_cast<int>(n);
+        if (int below = findBelow(static_cast<int>(n), path.substr(slash + 1)); below >= 0) return below;
+    }
+    return -1;
 }
 
 int Blueprint::findPathFrom(int base, const std::string& path) const {
@@ -268,6 +283,27 @@ std::unique_ptr<Blueprint> Blueprint::compile(const nlohmann::json& roots, Conte
             } catch (const nlohmann::json::exception& e) {
                 // A value the field's own checks let through to the library, such as a
                 // number too large for what it converts to.
+                ctx.fail(JsonReader::reason(e));
+            }
+        }
+    }
+
+    // Then each component as a whole, with the last value given to each of its fields.
+    std::map<std::pair<int, size_t>, ContentFields> given;
+    for (auto& src : sources) {
+        ContentFields& fields = given[{src.node, src.component}];
+        for (auto it = src.json->begin(); it != src.json->end(); ++it)
+            if (it.key() != "type" && it.key() != "enabled") fields[it.key()] = &it.value();
+    }
+    for (auto& [where, fields] : given) {
+        const Node& n = bp->nodes_[static_cast<size_t>(where.first)];
+        const TypeInfo* type = n.components[where.second].type;
+        ctx.setObjectNode(where.first);
+        for (auto& check : type->checks) {
+            ctx.setLocation(n.path, type->name);
+            try {
+                check(fields, ctx);
+            } catch (const nlohmann::json::exception& e) {
                 ctx.fail(JsonReader::reason(e));
             }
         }

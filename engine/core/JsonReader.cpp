@@ -35,8 +35,11 @@ public:
         return dom_.end_array();
     }
     template <class Exception>
-    bool parse_error(std::size_t position, const std::string&, const Exception& e) {
-        errorAt_ = position;
+    bool parse_error(std::size_t position, const std::string& token, const Exception& e) {
+        // The library counts to just past where it stopped; a number too large for a
+        // double is told by where it starts.
+        const std::size_t back = e.id == 406 ? token.size() : 1;
+        errorAt_ = position >= back ? position - back : 0;
         error_ = JsonReader::reason(e);
         // The library's own words start with the place, which is told separately.
         if (error_.rfind("parse error", 0) == 0)
@@ -128,9 +131,7 @@ Json JsonReader::parse(const std::string& text) {
     if (sax.tooDeep())
         throw Error(place(text, tooDeepAt(text)) + ": values nested deeper than " + std::to_string(kMaxDepth) +
                     " levels");
-    // The library reports the position just past the offending token.
-    const std::size_t at = sax.errorAt().value_or(text.size());
-    throw Error(place(text, at > 0 ? at - 1 : 0) + ": " + sax.error());
+    throw Error(place(text, sax.errorAt().value_or(text.size())) + ": " + sax.error());
 }
 
 }  // namespace lw

@@ -113,7 +113,7 @@ void Prefs::load() {
 }
 
 void Prefs::leaveAsIs(const std::string& reason) {
-    refusal_ = "it " + reason + " and was left as it is";
+    refusal_ = "it " + reason + ", so it was left as it is";
     if (log_)
         log_->warning("[Prefs] " + path_ + " " + reason +
                       "; reading defaults. It is left as it is, and nothing is saved over it in this run.");

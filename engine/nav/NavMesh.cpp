@@ -222,7 +222,7 @@ float settingFloat(World& w, const char* key, float fallback, float lo, float hi
         if (f >= lo && f <= hi) return f;
     }
     w.log().error(format("settings.json: navigation.{0}: expected a number from {1} to {2}, got {3}; using {4}", key,
-                         formatNumber(lo, "0.###"), formatNumber(hi, "0.###"), v.dump(),
+                         formatNumber(lo, "0.###"), formatNumber(hi, "0.###"), shortened(v.dump()),
                          formatNumber(fallback, "0.###")));
     return fallback;
 }

@@ -30,13 +30,16 @@ FileReader::Result notRegular(mode_t mode) {
 }
 
 FileReader::Result tooLarge(size_t limit) {
-    return failure(FileReader::Status::TooLarge,
-                   "is larger than the " + std::to_string(limit >> 20) + " MB such a file may hold");
+    return failure(
+        FileReader::Status::TooLarge,
+        "is larger than the " + std::to_string(limit >> 20) + " MB such a file may hold");
 }
 
 FileReader::Result fromErrno(int err) {
-    if (err == ENOENT || err == ENOTDIR) return failure(FileReader::Status::Missing, "does not exist");
-    return failure(FileReader::Status::Unreadable, std::string("cannot be read: ") + std::strerror(err));
+    if (err == ENOENT || err == ENOTDIR)
+        return failure(FileReader::Status::Missing, "does not exist");
+    return failure(FileReader::Status::Unreadable,
+                   std::string("cannot be read: ") + std::strerror(err));
 }
 
 }  // namespace
@@ -55,7 +58,8 @@ FileReader::Result FileReader::read(const std::string& path, size_t limit) {
     } closer{fd};
     if (::fstat(fd, &st) != 0) return fromErrno(errno);
     if (!S_ISREG(st.st_mode)) return notRegular(st.st_mode);
-    if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > limit) return tooLarge(limit);
+    if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > limit)
+        return tooLarge(limit);
 
     Result r;
     // The size may change while it is read; read one byte past the limit to tell.

@@ -10,7 +10,7 @@ namespace lw {
 // a device such as /dev/zero would fill the memory, and a file far larger than anything the
 // game writes or ships is a mistake, not data.
 class FileReader {
-public:
+  public:
     enum class Status {
         Ok,
         Missing,     // nothing at the path (or a link to nothing)

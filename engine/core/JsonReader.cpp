@@ -13,14 +13,16 @@ using DomParser = nlohmann::detail::json_sax_dom_parser<Json>;
 
 // The library's own tree builder, with the depth counted as it goes.
 class DepthLimitedParser {
-public:
+  public:
     explicit DepthLimitedParser(Json& root) : dom_(root, false) {}
 
     bool null() { return dom_.null(); }
     bool boolean(bool v) { return dom_.boolean(v); }
     bool number_integer(Json::number_integer_t v) { return dom_.number_integer(v); }
     bool number_unsigned(Json::number_unsigned_t v) { return dom_.number_unsigned(v); }
-    bool number_float(Json::number_float_t v, const Json::string_t& s) { return dom_.number_float(v, s); }
+    bool number_float(Json::number_float_t v, const Json::string_t& s) {
+        return dom_.number_float(v, s);
+    }
     bool string(Json::string_t& v) { return dom_.string(v); }
     bool binary(Json::binary_t& v) { return dom_.binary(v); }
     bool key(Json::string_t& v) { return dom_.key(v); }
@@ -43,7 +45,8 @@ public:
         error_ = JsonReader::reason(e);
         // The library's own words start with the place, which is told separately.
         if (error_.rfind("parse error", 0) == 0)
-            if (auto colon = error_.find(": "); colon != std::string::npos) error_ = error_.substr(colon + 2);
+            if (auto colon = error_.find(": "); colon != std::string::npos)
+                error_ = error_.substr(colon + 2);
         return false;
     }
 
@@ -51,7 +54,7 @@ public:
     std::optional<std::size_t> errorAt() const { return errorAt_; }
     const std::string& error() const { return error_; }
 
-private:
+  private:
     bool deeper() {
         if (++depth_ <= JsonReader::kMaxDepth) return true;
         tooDeep_ = true;
@@ -73,8 +76,10 @@ std::size_t tooDeepAt(const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -109,12 +114,14 @@ std::string JsonReader::reason(const nlohmann::json::exception& e) {
 std::optional<int> JsonReader::intValue(const nlohmann::json& j) {
     if (j.is_number_unsigned()) {
         const auto v = j.get<Json::number_unsigned_t>();
-        if (v > static_cast<Json::number_unsigned_t>(std::numeric_limits<int>::max())) return std::nullopt;
+        if (v > static_cast<Json::number_unsigned_t>(std::numeric_limits<int>::max()))
+            return std::nullopt;
         return static_cast<int>(v);
     }
     if (!j.is_number_integer()) return std::nullopt;
     const auto v = j.get<Json::number_integer_t>();
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return std::nullopt;
     return static_cast<int>(v);
 }
 
@@ -129,8 +136,8 @@ Json JsonReader::parse(const std::string& text) {
     }
     if (ok) return root;
     if (sax.tooDeep())
-        throw Error(place(text, tooDeepAt(text)) + ": values nested deeper than " + std::to_string(kMaxDepth) +
-                    " levels");
+        throw Error(place(text, tooDeepAt(text)) + ": values nested deeper than " +
+                    std::to_string(kMaxDepth) + " levels");
     throw Error(place(text, sax.errorAt().value_or(text.size())) + ": " + sax.error());
 }
 

@@ -11,12 +11,12 @@ namespace lw {
 // Nesting is refused while parsing, past a depth no real file comes near: deeper values
 // would be copied, compiled and printed recursively, and overflow the stack on the way.
 class JsonReader {
-public:
+  public:
     static constexpr int kMaxDepth = 256;
 
     // "line 3, column 17: number overflow parsing '1e999'"
     class Error : public std::runtime_error {
-    public:
+      public:
         using std::runtime_error::runtime_error;
     };
 

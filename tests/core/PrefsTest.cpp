@@ -207,3 +207,20 @@ TEST_F(PrefsFixture, AHugeFileIsDamaged) {
     EXPECT_NE(sink->entries().at(0).message.find("is damaged (it is larger than the 1 MB"), std::string::npos)
         << sink->entries().at(0).message;
 }
+
+TEST_F(PrefsFixture, ADamagedFileThatCannotBeMovedAsideIsNotSavedOver) {
+    // The only copy of what was stored stays, damaged or not, for someone to look at.
+    const std::string stuck = dir.file("stuck/prefs.json");
+    lw::test::writeFile(stuck, "{\"unlockedLevel\": 5,");
+    namespace fs = std::filesystem;
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::others_exec);
+    fs::permissions(dir.file("stuck"), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(stuck, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    EXPECT_TRUE(withoutRoot([&] {
+        lw::Log quiet;
+        lw::Prefs p(stuck, &quiet);  // readable, damaged, in a folder it cannot rename in
+        p.setInt("unlockedLevel", 1);
+        return p.getInt("unlockedLevel", 1) == 1 && !p.savesAllowed() && !p.save();
+    }));
+    EXPECT_EQ(lw::test::readFile(stuck), "{\"unlockedLevel\": 5,");
+}

@@ -45,10 +45,12 @@ TEST(MainThreadQueue, PostsFromSeveralThreadsRunOnTheMainThreadInEachThreadsOrde
     std::vector<std::vector<int>> seen(kThreads);  // main thread only
     int offMainThread = 0;
     std::atomic<int> posted{0};
+    std::atomic<bool> go{false};
 
     std::vector<std::thread> workers;
     for (int t = 0; t < kThreads; ++t)
-        workers.emplace_back([&world, &seen, &offMainThread, &posted, mainThread, t] {
+        workers.emplace_back([&world, &seen, &offMainThread, &posted, &go, mainThread, t] {
+            while (!go.load()) std::this_thread::yield();
             for (int i = 0; i < kPostsEach; ++i) {
                 bool ok = world.post([&seen, &offMainThread, mainThread, t, i] {
                     if (std::this_thread::get_id() != mainThread) ++offMainThread;
@@ -58,7 +60,9 @@ TEST(MainThreadQueue, PostsFromSeveralThreadsRunOnTheMainThreadInEachThreadsOrde
                 if (i % 256 == 0) std::this_thread::yield();
             }
         });
-    // The main thread keeps running frames while the workers post, and a few after.
+    // The main thread runs frames while the workers post, and one after.
+    world.step(kStep);
+    go = true;
     int frames = 0;
     while (posted.load() < kThreads * kPostsEach && frames < 200000) {
         world.step(kStep);
@@ -152,8 +156,10 @@ TEST(MainThreadQueue, AWorkerPostingThroughTheWorldsEndIsRefusedNotLeftHanging) 
         std::atomic<bool> refused{false};
         std::atomic<int> taken{0};
         int ran = 0;  // main thread only
+        // Bounded, so that a world that never refuses fails the test instead of hanging it.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         std::thread worker([&] {
-            while (!refused.load()) {
+            while (!refused.load() && std::chrono::steady_clock::now() < giveUp) {
                 if (poster.post([&ran] { ++ran; })) taken.fetch_add(1);
                 else refused = true;
                 // Keeps posting to the end, but not so fast that the queue eats memory.
@@ -165,7 +171,7 @@ TEST(MainThreadQueue, AWorkerPostingThroughTheWorldsEndIsRefusedNotLeftHanging) 
         int ranBeforeTeardown = ran;
         world.reset();
         worker.join();
-        EXPECT_TRUE(refused.load());
+        ASSERT_TRUE(refused.load()) << "posting went on being taken after the world was gone";
         EXPECT_EQ(ran, ranBeforeTeardown) << "a callback ran during teardown";
         EXPECT_LE(ran, taken.load());
         if (round % 4 > 0) {

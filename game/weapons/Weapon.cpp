@@ -65,14 +65,15 @@ void Weapon::updateDesktop() {
 
 void Weapon::updateMobile() {
     if (!mobileShootHold) return;
-    // A press that finds the gun cooling down stays pending while the button is held.
+    // A press that finds the gun cooling down stays pending while the button is held; one
+    // that finds it reloading is used up by the refused shot, except in Auto.
     if (readyToShoot && bulletsLeft > 0) {
         burstBulletsLeft = bulletsPerBurst;
         FireWeapon();
-    }
-    if (currentShootingMode != ShootingMode::Auto) {
-        mobileShootHold = false;  // one shot or one burst per press
-        return;
+        if (currentShootingMode != ShootingMode::Auto) {
+            mobileShootHold = false;  // one shot or one burst per press
+            return;
+        }
     }
     if (bulletsLeft == 0 && !isReloading) {
         playEmptySound();

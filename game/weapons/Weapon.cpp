@@ -108,8 +108,9 @@ void Weapon::FireWeapon() {
     // The HUD's ammunition text is refreshed here once the level has a HUD.
     world().log().info(
         format("[{0}] Tembak! Sisa Magazine: {1}, Total: {2}", thisWeaponModel, bulletsLeft, totalAmmo));
+    // The flash plays with the systems under it (its glow), as a particle system plays its children.
     if (SceneObject* fx = muzzleEffect.get())
-        if (ParticleSystem* ps = fx->getComponentInChildren<ParticleSystem>(true)) ps->play();
+        for (ParticleSystem* ps : fx->getComponentsInChildren<ParticleSystem>(true)) ps->play();
     setTrigger(isADS ? "RECOIL_ADS" : "RECOIL");
     if (SoundManager* sm = SoundManager::Instance.get()) sm->PlayShootingSound(thisWeaponModel);
     readyToShoot = false;

@@ -350,3 +350,30 @@ TEST(WeaponFire, AMobilePressDuringAReload) {
         EXPECT_FALSE(g.isMobileShootHeld());
     }
 }
+
+// The parts a level gives a gun are taken on trust by the game's description of it; a gun
+// missing one (no bullet template, muzzle, flash, animator, camera or sound manager) leaves
+// out what needs it and still counts its rounds, re-arms and reloads.
+TEST(WeaponFire, AGunMissingItsPartsStillCountsItsRoundsAndReArms) {
+    lw::test::TestWorld w;
+    w.addScene("Bare", json::parse(R"([{"name": "Gun", "components": [
+        {"type": "Weapon", "magazineSize": 2, "totalAmmo": 4, "shootingDelay": 0.1, "reloadTime": 0.2}]}])"));
+    w.compile();
+    w->loadFirstScene(0);
+    w.step();
+    auto* g = w->findActive("Gun")->getComponent<Weapon>();
+    g->Shoot();
+    EXPECT_EQ(g->bulletsLeft, 1);
+    EXPECT_TRUE(w.log().contains("[AK47] Tembak! Sisa Magazine: 1, Total: 4"));
+    const lw::Vec3 d = g->CalculateDirectionAndSpread();  // no camera: along the gun
+    EXPECT_FLOAT_EQ(d.z, 100.f);
+    w.stepSeconds(0.15);
+    EXPECT_TRUE(g->readyToShoot);
+    g->Shoot();
+    EXPECT_EQ(g->bulletsLeft, 0);
+    w.stepSeconds(0.5);  // the automatic reload, with no sound manager to play it
+    EXPECT_EQ(g->bulletsLeft, 2);
+    EXPECT_EQ(g->totalAmmo, 2);
+    g->enterADS();
+    g->exitADS();
+}

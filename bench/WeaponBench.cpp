@@ -1,5 +1,4 @@
 #include <benchmark/benchmark.h>
-
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
@@ -21,7 +20,9 @@
 
 namespace {
 
-std::filesystem::path contentDir() { return std::filesystem::path(__FILE__).parent_path().parent_path() / "content"; }
+std::filesystem::path contentDir() {
+    return std::filesystem::path(__FILE__).parent_path().parent_path() / "content";
+}
 
 // The last level as shipped, its waves held back, with `zombies` of the shipped zombie chasing
 // the player over the floor.
@@ -36,7 +37,8 @@ struct Level5 {
         auto* nav = w.service<lw::NavMesh>();
         const lw::Template* zombie = w.content().findTemplate("Zombie");
         for (int i = 0; agents.size() < static_cast<size_t>(zombies) && i < zombies * 8; ++i) {
-            lw::Vec3 spot{-16.f + static_cast<float>(i % 17) * 2.f, 0.f, 2.f + static_cast<float>(i / 17 % 9) * 2.f};
+            lw::Vec3 spot{-16.f + static_cast<float>(i % 17) * 2.f, 0.f,
+                          2.f + static_cast<float>(i / 17 % 9) * 2.f};
             lw::Vec3 onMesh;
             if (!nav->samplePosition(spot, 1.f, onMesh)) continue;
             lw::SceneObject* z = w.instantiate(*zombie, onMesh, lw::Quat::identity());
@@ -76,11 +78,14 @@ static void BM_Level5FrameWith80ZombiesAnd40Bullets(benchmark::State& state) {
         // Bullets of one gun are tens of metres apart in flight; these start a metre apart.
         while (flying.size() < 40) {
             const float a = static_cast<float>(++n) * 0.7f;
-            const lw::Vec3 from = eye + lw::Vec3{static_cast<float>(n % 7) - 3.f, 0.f, static_cast<float>(n / 7 % 7) - 3.f};
-            flying.emplace_back(fire(from, lw::Vec3{std::sin(a) * 0.3f, 1.f, std::cos(a) * 0.3f}.normalized(), 1.f));
+            const lw::Vec3 from = eye + lw::Vec3{static_cast<float>(n % 7) - 3.f, 0.f,
+                                                 static_cast<float>(n / 7 % 7) - 3.f};
+            flying.emplace_back(fire(
+                from, lw::Vec3{std::sin(a) * 0.3f, 1.f, std::cos(a) * 0.3f}.normalized(), 1.f));
         }
         if (everyFrames > 0 && frames % static_cast<uint32_t>(everyFrames) == 0) {
-            const lw::Vec3 at = l.agents[++hitsFired % l.agents.size()]->transform().position() + lw::Vec3{0, 1.f, 0};
+            const lw::Vec3 at = l.agents[++hitsFired % l.agents.size()]->transform().position() +
+                                lw::Vec3{0, 1.f, 0};
             fire(eye, (at - eye).normalized(), 3.f);
         }
         for (auto* a : l.agents) a->setDestination(player->transform().position());
@@ -93,7 +98,11 @@ static void BM_Level5FrameWith80ZombiesAnd40Bullets(benchmark::State& state) {
     state.counters["physics_us"] = l.w.phaseSeconds(lw::FramePhase::Physics) / iters * 1e6;
     state.counters["in_flight"] = static_cast<double>(l.w.findAll<lw::Bullet>().size());
 }
-BENCHMARK(BM_Level5FrameWith80ZombiesAnd40Bullets)->Arg(0)->Arg(10)->Arg(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Level5FrameWith80ZombiesAnd40Bullets)
+    ->Arg(0)
+    ->Arg(10)
+    ->Arg(60)
+    ->Unit(benchmark::kMicrosecond);
 
 // One shot of the shipped M416 in level 5: the round, the log line, the muzzle flash, the
 // recoil trigger, the shot sound, the aim ray, the bullet made from its template, turned
@@ -131,7 +140,8 @@ static void BM_FireOneShotPlainBullet(benchmark::State& state) {
     for (int i = 0; i < 17; ++i) {
         auto o = std::make_unique<btCollisionObject>();
         o->setCollisionShape(&box);
-        o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(-16.f + 2.f * i, 1, 10)));
+        o->setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(-16.f + 2.f * i, 1, 10)));
         world.addCollisionObject(o.get());
         statics.push_back(std::move(o));
     }
@@ -140,10 +150,12 @@ static void BM_FireOneShotPlainBullet(benchmark::State& state) {
     sphere.calculateLocalInertia(0.1f, inertia);
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     for (auto _ : state) {
-        btCollisionWorld::ClosestRayResultCallback ray(btVector3(0, 1.7f, -15), btVector3(0, 1.7f, 85));
+        btCollisionWorld::ClosestRayResultCallback ray(btVector3(0, 1.7f, -15),
+                                                       btVector3(0, 1.7f, 85));
         world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
         btRigidBody::btRigidBodyConstructionInfo info(0.1f, nullptr, &sphere, inertia);
-        info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(0.2f, 1.5f, -14.4f));
+        info.m_startWorldTransform =
+            btTransform(btQuaternion::getIdentity(), btVector3(0.2f, 1.5f, -14.4f));
         auto b = std::make_unique<btRigidBody>(info);
         b->setCcdMotionThreshold(0.015f);
         b->setCcdSweptSphereRadius(0.024f);

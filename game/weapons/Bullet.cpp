@@ -33,7 +33,8 @@ void Bullet::onCollisionEnter(const Collision& collision) {
     }
     if (hit.compareTag("Enemy")) {
         log.info("Hit an enemy");
-        if (Enemy* enemy = hit.getComponent<Enemy>(); enemy && !enemy->isDead) enemy->TakeDamage(bulletDamage);
+        if (Enemy* enemy = hit.getComponent<Enemy>(); enemy && !enemy->isDead)
+            enemy->TakeDamage(bulletDamage);
         CreateBloodSprayEffect(collision);  // a dead body bleeds too
         world().destroy(&object());
     }
@@ -51,9 +52,12 @@ void Bullet::CreateBloodSprayEffect(const Collision& collision) {
 
 void Bullet::attachEffect(const Template* effect, const Collision& collision) {
     // A level without its effect holder or template shows no effect; the hit itself still counts.
-    if (!effect || collision.contacts.empty() || !collision.object || collision.object->destroying()) return;
+    if (!effect || collision.contacts.empty() || !collision.object ||
+        collision.object->destroying())
+        return;
     const ContactPoint& contact = collision.contacts.front();
-    SceneObject* fx = world().instantiate(*effect, contact.point, Quat::lookRotation(contact.normal, Vec3::up()));
+    SceneObject* fx =
+        world().instantiate(*effect, contact.point, Quat::lookRotation(contact.normal, Vec3::up()));
     // Riding on the hit object, the effect follows it and goes with it.
     if (fx) fx->setParent(collision.object, true);
 }

@@ -13,12 +13,12 @@ class Template;
 // living zombie) and ends the bullet; anything else it touches is ignored, and it flies or
 // bounces on until its gun's lifetime routine removes it.
 class Bullet : public Component {
-public:
+  public:
     int bulletDamage = 0;  // the firing gun's weaponDamage
 
     void onCollisionEnter(const Collision& collision) override;
 
-private:
+  private:
     void CreateBulletImpactEffect(const Collision& collision);
     void CreateBloodSprayEffect(const Collision& collision);
     // The effect at the first contact point, facing out of the surface, riding on the hit object.

@@ -8,7 +8,8 @@ namespace lw {
 void HeldInView::onCreate() {
     SceneObject* eye = view.get();
     if (!eye || eye == &object() || eye->isChildOf(&object())) {
-        world().log().warning("[HeldInView] '" + object().path() + "' has no view to be held in; it stays where the scene put it");
+        world().log().warning("[HeldInView] '" + object().path() +
+                              "' has no view to be held in; it stays where the scene put it");
         return;
     }
     object().setParent(eye, false);

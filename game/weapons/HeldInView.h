@@ -12,7 +12,7 @@ class SceneObject;
 // player is a template each level places whole; the guns differ per level, so they are placed
 // beside the player and mounted here when the level starts.
 class HeldInView : public Component {
-public:
+  public:
     Ref<SceneObject> view;  // normally the player's camera
 
     void onCreate() override;

@@ -7,7 +7,7 @@ namespace lw {
 // own TakeDamage and do not take it on (giving it to the player would let blasts hurt a
 // dead player, which the player's own path refuses).
 class IDamageable {
-public:
+  public:
     virtual ~IDamageable() = default;
     virtual void TakeDamage(int amount) = 0;
 };

@@ -6,12 +6,12 @@ namespace lw {
 
 // A practice target with floating-point health; it is removed when the health runs out.
 class TargetHealth : public Component {
-public:
+  public:
     float health = 100.f;
 
     void TakeDamage(float amount);
 
-private:
+  private:
     void Die();
 };
 

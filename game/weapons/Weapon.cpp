@@ -40,8 +40,10 @@ bool Weapon::mobileMode() const {
 void Weapon::onUpdate() {
     // An empty magazine reloads by itself once the trigger is let go.
     if (readyToShoot && !isShooting && !isReloading && bulletsLeft <= 0) Reload();
-    if (mobileMode()) updateMobile();
-    else updateDesktop();
+    if (mobileMode())
+        updateMobile();
+    else
+        updateDesktop();
 }
 
 void Weapon::updateDesktop() {
@@ -53,8 +55,12 @@ void Weapon::updateDesktop() {
     if (bulletsLeft == 0 && isShooting) playEmptySound();
     switch (currentShootingMode) {
         case ShootingMode::Single:
-        case ShootingMode::Burst: isShooting = in.getMouseButtonDown(kLeft); break;
-        case ShootingMode::Auto: isShooting = in.getMouseButton(kLeft); break;
+        case ShootingMode::Burst:
+            isShooting = in.getMouseButtonDown(kLeft);
+            break;
+        case ShootingMode::Auto:
+            isShooting = in.getMouseButton(kLeft);
+            break;
     }
     if (in.getKeyDown(KeyCode::R) && bulletsLeft < magazineSize && !isReloading) Reload();
     if (readyToShoot && isShooting && bulletsLeft > 0) {
@@ -106,9 +112,10 @@ void Weapon::FireWeapon() {
     if (isReloading) return;
     bulletsLeft -= 1;
     // The HUD's ammunition text is refreshed here once the level has a HUD.
-    world().log().info(
-        format("[{0}] Tembak! Sisa Magazine: {1}, Total: {2}", thisWeaponModel, bulletsLeft, totalAmmo));
-    // The flash plays with the systems under it (its glow), as a particle system plays its children.
+    world().log().info(format("[{0}] Tembak! Sisa Magazine: {1}, Total: {2}", thisWeaponModel,
+                              bulletsLeft, totalAmmo));
+    // The flash plays with the systems under it (its glow), as a particle system plays its
+    // children.
     if (SceneObject* fx = muzzleEffect.get())
         for (ParticleSystem* ps : fx->getComponentsInChildren<ParticleSystem>(true)) ps->play();
     setTrigger(isADS ? "RECOIL_ADS" : "RECOIL");
@@ -124,7 +131,8 @@ void Weapon::FireWeapon() {
         if (SceneObject* bullet = world().instantiate(*prefab, at.position(), at.rotation())) {
             if (Bullet* b = bullet->getComponent<Bullet>()) b->bulletDamage = weaponDamage;
             if (d != Vec3::zero()) bullet->transform().setRotation(Quat::lookRotation(d));
-            if (Rigidbody* rb = bullet->getComponent<Rigidbody>()) rb->addForce(d * bulletVelocity, ForceMode::Impulse);
+            if (Rigidbody* rb = bullet->getComponent<Rigidbody>())
+                rb->addForce(d * bulletVelocity, ForceMode::Impulse);
             startRoutine(DestroyBulletAfterTime(bullet, bulletPrefabLifeTime));
         }
     }
@@ -151,7 +159,8 @@ Vec3 Weapon::CalculateDirectionAndSpread() {
         const Ray ray = cam->viewportPointToRay({0.5f, 0.5f});
         target = ray.getPoint(kMissDistance);
         RaycastHit hit;
-        if (PhysicsWorld* physics = world().service<PhysicsWorld>(); physics && physics->raycast(ray.origin, ray.direction, hit))
+        if (PhysicsWorld* physics = world().service<PhysicsWorld>();
+            physics && physics->raycast(ray.origin, ray.direction, hit))
             target = hit.point;
     }
     const Vec3 direction = target - from;
@@ -184,8 +193,8 @@ void Weapon::ReloadCompleted() {
     const int n = room < totalAmmo ? room : totalAmmo;
     bulletsLeft += n;
     totalAmmo -= n;
-    world().log().info(format("[{0}] Reload selesai -> Magazine: {1}/{2}, Total: {3}", thisWeaponModel, bulletsLeft,
-                              magazineSize, totalAmmo));
+    world().log().info(format("[{0}] Reload selesai -> Magazine: {1}/{2}, Total: {3}",
+                              thisWeaponModel, bulletsLeft, magazineSize, totalAmmo));
     isReloading = false;
     // The HUD's ammunition text is refreshed here once the level has a HUD.
 }
@@ -213,8 +222,10 @@ void Weapon::MobileToggleADS() {
     // The toggle keeps its own idea of the state: a reload that left aiming does not reset it.
     const bool was = mobileADSToggle;
     mobileADSToggle = !mobileADSToggle;
-    if (was) exitADS();
-    else enterADS();
+    if (was)
+        exitADS();
+    else
+        enterADS();
 }
 
 }  // namespace lw

@@ -24,7 +24,7 @@ class Transform;
 // as delayed calls of FireWeapon. The same gun reloads from its reserve and aims down sights.
 // The four models are this one component with different content values.
 class Weapon : public Component {
-public:
+  public:
     enum class WeaponModel : int32_t { AK47 = 0, MP5 = 1, M416 = 2, SHOTGUN = 3 };
     enum class ShootingMode : int32_t { Single, Burst, Auto };
 
@@ -90,7 +90,7 @@ public:
     bool mobileADSToggleValue() const { return mobileADSToggle; }
     bool isResetPending() const { return !allowReset; }
 
-private:
+  private:
     bool mobileMode() const;
     void updateDesktop();
     void updateMobile();
@@ -107,7 +107,8 @@ private:
 
 }  // namespace lw
 
-LW_ENUM_NAMES(lw::Weapon::WeaponModel, {lw::Weapon::WeaponModel::AK47, "AK47"}, {lw::Weapon::WeaponModel::MP5, "MP5"},
-              {lw::Weapon::WeaponModel::M416, "M416"}, {lw::Weapon::WeaponModel::SHOTGUN, "SHOTGUN"});
+LW_ENUM_NAMES(lw::Weapon::WeaponModel, {lw::Weapon::WeaponModel::AK47, "AK47"},
+              {lw::Weapon::WeaponModel::MP5, "MP5"}, {lw::Weapon::WeaponModel::M416, "M416"},
+              {lw::Weapon::WeaponModel::SHOTGUN, "SHOTGUN"});
 LW_ENUM_NAMES(lw::Weapon::ShootingMode, {lw::Weapon::ShootingMode::Single, "Single"},
               {lw::Weapon::ShootingMode::Burst, "Burst"}, {lw::Weapon::ShootingMode::Auto, "Auto"});

@@ -17,7 +17,7 @@ class Weapon;
 // pickups and the rewarded ad add ammunition to it. Grenade mode hides every slot while a
 // grenade is in hand.
 class WeaponManager : public Component {
-public:
+  public:
     // The one manager of the level scene; it goes with the scene.
     static inline Ref<WeaponManager> Instance;
 
@@ -54,10 +54,12 @@ public:
 
     int activeIndex() const { return activeWeaponIndex; }
 
-private:
+  private:
     int slotCount() const { return static_cast<int>(weaponSlots.size()); }
     bool validSlot(int index) const { return index >= 0 && index < slotCount(); }
-    SceneObject* slot(int index) const { return validSlot(index) ? weaponSlots[static_cast<size_t>(index)].get() : nullptr; }
+    SceneObject* slot(int index) const {
+        return validSlot(index) ? weaponSlots[static_cast<size_t>(index)].get() : nullptr;
+    }
     void showOnly(int index);
     void showFireButton();
 

@@ -19,7 +19,8 @@ struct Lane {
     Lane() {
         w.installServices();
         w->content().load(LW_CONTENT_DIR);
-        auto settings = json::parse(lw::test::readFile(std::string(LW_CONTENT_DIR) + "/settings.json"));
+        auto settings =
+            json::parse(lw::test::readFile(std::string(LW_CONTENT_DIR) + "/settings.json"));
         settings["buildList"] = {"Lane"};
         w->content().setSettings(settings);
         w->content().addSceneJson("Lane", {{"objects", json::parse(R"([
@@ -39,9 +40,11 @@ struct Lane {
     }
     // A bullet from `distance` in front of (x, 1.2, 0), pushed at it as a gun pushes.
     lw::Ref<SceneObject> shoot(float x, float distance, float velocity) {
-        SceneObject* b = w->instantiate(*w->content().findTemplate("Bullet"), {x, 1.2f, -distance}, lw::Quat::identity());
+        SceneObject* b = w->instantiate(*w->content().findTemplate("Bullet"), {x, 1.2f, -distance},
+                                        lw::Quat::identity());
         b->getComponent<lw::Bullet>()->bulletDamage = 10;
-        b->getComponent<lw::Rigidbody>()->addForce(Vec3{0, 0, 1} * velocity, lw::ForceMode::Impulse);
+        b->getComponent<lw::Rigidbody>()->addForce(Vec3{0, 0, 1} * velocity,
+                                                   lw::ForceMode::Impulse);
         return b;
     }
 };
@@ -53,7 +56,8 @@ TEST(BulletSpeed, NoGunShootsThroughAZombieOrAWallAtThirtyOrSixtyFrames) {
     for (const char* gun : {"AK47", "MP5", "M416", "Shotgun"}) {
         for (float dt : {1.f / 30.f, 1.f / 60.f}) {
             for (float distance : {1.5f, 4.2f, 7.9f, 13.3f, 21.7f, 34.1f}) {
-                SCOPED_TRACE(testing::Message() << gun << " at " << 1.f / dt << " fps from " << distance << " m");
+                SCOPED_TRACE(testing::Message()
+                             << gun << " at " << 1.f / dt << " fps from " << distance << " m");
                 Lane l;
                 const float v = l.gunVelocity(gun);
                 ASSERT_GT(v, 0.f);

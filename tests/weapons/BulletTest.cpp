@@ -41,7 +41,8 @@ json targets() {
 
 // A range bullet with `damage`, fired along +z at 200 m/s in the lane at x, a metre up.
 SceneObject* fire(GunRange& r, float x, int damage = 25) {
-    SceneObject* b = r->instantiate(*r->content().findTemplate("RangeBullet"), {x, 1.f, 6.f}, lw::Quat::identity());
+    SceneObject* b = r->instantiate(*r->content().findTemplate("RangeBullet"), {x, 1.f, 6.f},
+                                    lw::Quat::identity());
     b->getComponent<lw::Bullet>()->bulletDamage = damage;
     b->getComponent<lw::Rigidbody>()->addForce({0, 0, 20}, lw::ForceMode::Impulse);
     return b;
@@ -58,12 +59,13 @@ TEST(Bullet, WhatABulletDoesToWhatItHits) {
         const char* marks;  // the object that gets an effect child, or ""
         const char* effect;
     };
-    for (const Case& c : {Case{"a living zombie", 0, "Hit an enemy", true, "Zombie", "Blood"},
-                          Case{"a zombie's hand", 4, "", false, "", ""},
-                          Case{"the player", 8, "", false, "", ""},
-                          Case{"a barrel part with no barrel script", 12, "Hit a Barrel", true, "Barrel/Body", "Spark"},
-                          Case{"a target", 16, "Hit Dummy", true, "Dummy", "Spark"},
-                          Case{"a wall", 20, "Hit a wall", true, "Crate", "Spark"}}) {
+    for (const Case& c :
+         {Case{"a living zombie", 0, "Hit an enemy", true, "Zombie", "Blood"},
+          Case{"a zombie's hand", 4, "", false, "", ""}, Case{"the player", 8, "", false, "", ""},
+          Case{"a barrel part with no barrel script", 12, "Hit a Barrel", true, "Barrel/Body",
+               "Spark"},
+          Case{"a target", 16, "Hit Dummy", true, "Dummy", "Spark"},
+          Case{"a wall", 20, "Hit a wall", true, "Crate", "Spark"}}) {
         SCOPED_TRACE(c.what);
         GunRange r({}, {}, targets());
         lw::Ref<SceneObject> bullet = fire(r, c.lane);
@@ -112,12 +114,13 @@ TEST(Bullet, TheEffectFacesOutOfTheSurfaceAtTheContact) {
     const lw::Transform& fx = r.at("Crate")->child(0)->transform();
     EXPECT_NEAR(fx.position().z, 9.5f, 0.05f);  // on the crate's near face
     EXPECT_NEAR(fx.position().x, 20.f, 0.05f);
-    EXPECT_LT(fx.forward().z, -0.99f);          // back toward the shooter
+    EXPECT_LT(fx.forward().z, -0.99f);  // back toward the shooter
     EXPECT_GT(fx.up().y, 0.99f);
 }
 
 TEST(Bullet, AnEffectRidesOnAMovingObjectAndGoesWithIt) {
-    json extra = json::parse(R"([{"name": "Cart", "tag": "Target", "position": [0, 1, 10], "components": [
+    json extra =
+        json::parse(R"([{"name": "Cart", "tag": "Target", "position": [0, 1, 10], "components": [
         {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
         {"type": "BoxCollider", "size": [2, 2, 0.5]}]}])");
     GunRange r({}, {}, extra);
@@ -147,7 +150,8 @@ TEST(Bullet, ALevelWithoutItsEffectsStillCountsTheHit) {
 }
 
 TEST(Bullet, AnEnemyTagWithoutAnEnemyIsMarkedAndNothingBreaks) {
-    json extra = json::parse(R"([{"name": "Scarecrow", "tag": "Enemy", "position": [0, 1, 10], "components": [
+    json extra = json::parse(
+        R"([{"name": "Scarecrow", "tag": "Enemy", "position": [0, 1, 10], "components": [
         {"type": "BoxCollider", "size": [1, 2, 0.5]}]}])");
     GunRange r({}, {}, extra);
     lw::Ref<SceneObject> bullet = fire(r, 0);
@@ -172,7 +176,9 @@ TEST(TargetHealth, GoesOnTheHitThatBringsItToZero) {
 }
 
 TEST(GlobalReferences, ASecondHolderRemovesItself) {
-    GunRange r({}, {}, json::parse(R"([{"name": "Spare", "components": [{"type": "GlobalReferences"}]}])"));
+    GunRange r({}, {},
+               json::parse(R"([{"name": "Spare", "components": [{"type": "GlobalReferences"}]}])"));
     EXPECT_EQ(r.w->findActive("Spare"), nullptr);
-    EXPECT_EQ(lw::GlobalReferences::Instance.get(), r.at("Effects")->getComponent<lw::GlobalReferences>());
+    EXPECT_EQ(lw::GlobalReferences::Instance.get(),
+              r.at("Effects")->getComponent<lw::GlobalReferences>());
 }

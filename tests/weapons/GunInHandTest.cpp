@@ -9,7 +9,9 @@ using lw::test::GunRange;
 
 // The player's death and the end of the match put the gun in hand away through the manager.
 TEST(GunInHand, DeathPutsTheGunInHandAway) {
-    GunRange r({}, {}, json::parse(R"([{"name": "Hero", "tag": "Player", "components": [{"type": "Player"}]}])"));
+    GunRange r(
+        {}, {},
+        json::parse(R"([{"name": "Hero", "tag": "Player", "components": [{"type": "Player"}]}])"));
     r.tap(lw::KeyCode::Alpha2);
     ASSERT_TRUE(r.at("Slots/Gun1")->activeSelf());
     r.at("Hero")->getComponent<lw::Player>()->TakeDamage(100);
@@ -44,7 +46,8 @@ TEST(GunInHand, WithoutAManagerDeathAndTheMatchEndStillRun) {
     w.compile();
     w->loadFirstScene(0);
     w.step();
-    EXPECT_TRUE(w->findActive("Spawner")->getComponent<lw::ZombieSpawnController>()->isMatchEnded());
+    EXPECT_TRUE(
+        w->findActive("Spawner")->getComponent<lw::ZombieSpawnController>()->isMatchEnded());
     auto* hero = w->findActive("Hero")->getComponent<lw::Player>();
     hero->TakeDamage(100);
     EXPECT_TRUE(hero->isDead);

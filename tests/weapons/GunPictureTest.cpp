@@ -31,12 +31,15 @@ int glowing(const Picture& p, int x0, int y0, int x1, int y1) {
 TEST(GunPictures, TheGunInHandHipAimedAndFiring) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";
     TempDir dir;
-    const std::string hip = dir.file("hip.png"), aimed = dir.file("aimed.png"), shot = dir.file("shot.png");
-    writeFile(dir.file("script.txt"), "20 screenshot " + hip + "\n30 mouse right down\n60 screenshot " + aimed +
-                                          "\n61 mouse right up\n90 mouse left down\n90 screenshot " + shot +
-                                          "\n91 mouse left up\n95 quit\n");
-    auto r = lw::test::runLastwaveWindowed({"--content", LW_CONTENT_DIR, "--prefs", dir.file("prefs.json"), "--scene",
-                                            "Scenes/Level01", "--input", dir.file("script.txt")});
+    const std::string hip = dir.file("hip.png"), aimed = dir.file("aimed.png"),
+                      shot = dir.file("shot.png");
+    writeFile(dir.file("script.txt"),
+              "20 screenshot " + hip + "\n30 mouse right down\n60 screenshot " + aimed +
+                  "\n61 mouse right up\n90 mouse left down\n90 screenshot " + shot +
+                  "\n91 mouse left up\n95 quit\n");
+    auto r = lw::test::runLastwaveWindowed({"--content", LW_CONTENT_DIR, "--prefs",
+                                            dir.file("prefs.json"), "--scene", "Scenes/Level01",
+                                            "--input", dir.file("script.txt")});
     if (lw::test::noWindow(r)) GTEST_SKIP() << "no window";
     ASSERT_EQ(r.exitCode, 0) << r.err;
     Picture h = Picture::load(hip), a = Picture::load(aimed), s = Picture::load(shot);

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioService.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -24,7 +23,8 @@ struct GunRange {
     TestWorld w;
     WeaponManager* manager = nullptr;
 
-    explicit GunRange(nlohmann::json gun0 = nlohmann::json::object(), nlohmann::json gun1 = nlohmann::json::object(),
+    explicit GunRange(nlohmann::json gun0 = nlohmann::json::object(),
+                      nlohmann::json gun1 = nlohmann::json::object(),
                       nlohmann::json extraObjects = nlohmann::json::array(), bool mobile = false);
     World* operator->() { return &w.world(); }
     SceneObject* at(const std::string& path) { return w->findByPath(path); }

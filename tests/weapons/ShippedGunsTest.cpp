@@ -4,6 +4,9 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Template.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/controls/FieldkitInputs.h"
 #include "game/util/SelfDestroyed.h"
@@ -11,9 +14,6 @@
 #include "game/weapons/GlobalReferences.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponManager.h"
-#include "engine/physics/Rigidbody.h"
-#include "engine/physics/SphereCollider.h"
-#include "engine/render/Camera.h"
 #include "tests/support/TestWorld.h"
 
 using lw::SceneObject;
@@ -75,7 +75,8 @@ TEST(ShippedGuns, EveryLevelHoldsTwoFullyWiredGunsInViewAndItsEffects) {
             ASSERT_NE(g->bulletSpawn.get(), nullptr);
             EXPECT_TRUE(g->bulletSpawn->isChildOf(slot));
             ASSERT_NE(g->muzzleEffect.get(), nullptr);
-            EXPECT_GE(g->muzzleEffect->getComponentsInChildren<lw::ParticleSystem>(true).size(), 2u);  // flash and glow
+            EXPECT_GE(g->muzzleEffect->getComponentsInChildren<lw::ParticleSystem>(true).size(),
+                      2u);  // flash and glow
             EXPECT_NE(g->input.get(), nullptr);
             EXPECT_EQ(g->input.get(), w.findActive("Player")->getComponent<lw::FieldkitInputs>());
             EXPECT_GT(g->magazineSize, 0);
@@ -90,9 +91,11 @@ TEST(ShippedGuns, EveryLevelHoldsTwoFullyWiredGunsInViewAndItsEffects) {
             ASSERT_NE(anim->controller, nullptr);
             const int reload = anim->controller->stateIndex("Reload");
             ASSERT_GE(reload, 0);
-            EXPECT_FLOAT_EQ(anim->controller->states[static_cast<size_t>(reload)].length, g->reloadTime);
+            EXPECT_FLOAT_EQ(anim->controller->states[static_cast<size_t>(reload)].length,
+                            g->reloadTime);
             ASSERT_NE(anim->clips, nullptr);
-            const lw::AnimationClip* clip = anim->clips->find(anim->controller->states[static_cast<size_t>(reload)].clip);
+            const lw::AnimationClip* clip =
+                anim->clips->find(anim->controller->states[static_cast<size_t>(reload)].clip);
             ASSERT_NE(clip, nullptr);
             EXPECT_FLOAT_EQ(clip->length, g->reloadTime);
         }

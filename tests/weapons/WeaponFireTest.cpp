@@ -65,7 +65,8 @@ TEST(WeaponFire, AutoHeldFiresOncePerResetAndAtMostOnceAFrame) {
     };
     for (const Case c : {Case{0.1f, 120, 17, 20}, Case{2.f, 600, 5, 5}}) {
         SCOPED_TRACE(c.delay);
-        GunRange r(json{{"currentShootingMode", "Auto"}, {"shootingDelay", c.delay}, {"magazineSize", 100}});
+        GunRange r(json{
+            {"currentShootingMode", "Auto"}, {"shootingDelay", c.delay}, {"magazineSize", 100}});
         Weapon& g = r.gun();
         r.press(kLeft);
         bool wasReady = true;
@@ -116,7 +117,8 @@ TEST(WeaponFire, BurstsFireUpToTheirSizeAtTheDelayAndEndWhenTheMagazineDoes) {
     };
     for (const Case c : {Case{1, 1, 0}, Case{5, 3, 2}, Case{30, 3, 27}}) {
         SCOPED_TRACE(c.left);
-        GunRange r(json{{"currentShootingMode", "Burst"}, {"shootingDelay", 0.25}, {"totalAmmo", 0}});
+        GunRange r(
+            json{{"currentShootingMode", "Burst"}, {"shootingDelay", 0.25}, {"totalAmmo", 0}});
         Weapon& g = r.gun();
         g.bulletsLeft = c.left;
         r.press(kLeft);
@@ -135,7 +137,8 @@ TEST(WeaponFire, BurstsFireUpToTheirSizeAtTheDelayAndEndWhenTheMagazineDoes) {
         ASSERT_EQ(static_cast<int>(times.size()), c.shots);
         EXPECT_EQ(g.bulletsLeft, c.after);
         // Shots at t, t + d, t + 2d; ready again at t + 3d (a frame either way for the clock).
-        for (size_t i = 1; i < times.size(); ++i) EXPECT_NEAR(times[i] - times[0], 0.25 * i, 1.0 / 60 + 1e-6);
+        for (size_t i = 1; i < times.size(); ++i)
+            EXPECT_NEAR(times[i] - times[0], 0.25 * i, 1.0 / 60 + 1e-6);
         EXPECT_NEAR(readyAt - times[0], 0.25 * c.shots, 1.0 / 60 + 1e-6);
     }
 }
@@ -156,7 +159,8 @@ TEST(WeaponFire, AnEmptyMagazineClicksOnADesktopPull) {
         EXPECT_EQ(r.logCountPrefix("[AK47] Tembak!"), 0);
     }
     {
-        SCOPED_TRACE("Auto held: the click restarts every frame and the reload waits for the release");
+        SCOPED_TRACE(
+            "Auto held: the click restarts every frame and the reload waits for the release");
         GunRange r(json{{"currentShootingMode", "Auto"}, {"totalAmmo", 60}});
         Weapon& g = r.gun();
         g.bulletsLeft = 1;
@@ -185,9 +189,12 @@ TEST(WeaponFire, WithNoReserveTheAutomaticReloadComplainsEveryFrame) {
 
 TEST(WeaponFire, TheMobileFireButton) {
     {
-        SCOPED_TRACE("Auto: the shot that empties the magazine clicks and lets go in the same frame");
+        SCOPED_TRACE(
+            "Auto: the shot that empties the magazine clicks and lets go in the same frame");
         GunRange r(json{{"currentShootingMode", "Auto"}, {"input", "Input"}}, {},
-                   json::array({{{"name", "Input"}, {"components", {{{"type", "FieldkitInputs"}, {"useMobileControls", true}}}}}}));
+                   json::array({{{"name", "Input"},
+                                 {"components",
+                                  {{{"type", "FieldkitInputs"}, {"useMobileControls", true}}}}}}));
         Weapon& g = r.gun();
         g.bulletsLeft = 1;
         g.MobileShootDown();
@@ -200,9 +207,12 @@ TEST(WeaponFire, TheMobileFireButton) {
         EXPECT_EQ(r.logCountPrefix("[AK47] Tembak!"), 1);
     }
     {
-        SCOPED_TRACE("Single: pressed during the cool-down and held, it fires once ResetShot has run");
+        SCOPED_TRACE(
+            "Single: pressed during the cool-down and held, it fires once ResetShot has run");
         GunRange r(json{{"shootingDelay", 0.5}, {"input", "Input"}}, {},
-                   json::array({{{"name", "Input"}, {"components", {{{"type", "FieldkitInputs"}, {"useMobileControls", true}}}}}}));
+                   json::array({{{"name", "Input"},
+                                 {"components",
+                                  {{{"type", "FieldkitInputs"}, {"useMobileControls", true}}}}}}));
         Weapon& g = r.gun();
         g.MobileShootDown();
         r.w.step();
@@ -224,7 +234,9 @@ TEST(WeaponFire, TheMobileFireButton) {
     {
         SCOPED_TRACE("the mouse is not read in mobile mode");
         GunRange r(json{{"input", "Input"}}, {},
-                   json::array({{{"name", "Input"}, {"components", {{{"type", "FieldkitInputs"}, {"useMobileControls", true}}}}}}));
+                   json::array({{{"name", "Input"},
+                                 {"components",
+                                  {{{"type", "FieldkitInputs"}, {"useMobileControls", true}}}}}}));
         r.press(kLeft);
         r.press(kRight);
         r.w.step(3);
@@ -290,8 +302,12 @@ TEST(WeaponFire, ZeroSpreadBulletsLandOnTheAimedPoint) {
 }
 
 TEST(WeaponFire, ANewGunComesWithAFullMagazine) {
-    GunRange r(json{{"magazineSize", 30}, {"bulletsLeft", 5}, {"bulletsPerBurst", 4}, {"hipSpreadIntensity", 0.3},
-                {"spreadIntensity", 2.0}, {"readyToShoot", false}});
+    GunRange r(json{{"magazineSize", 30},
+                    {"bulletsLeft", 5},
+                    {"bulletsPerBurst", 4},
+                    {"hipSpreadIntensity", 0.3},
+                    {"spreadIntensity", 2.0},
+                    {"readyToShoot", false}});
     Weapon& g = r.gun();
     EXPECT_EQ(g.bulletsLeft, 30);
     EXPECT_EQ(g.burstBulletsLeft, 4);
@@ -312,7 +328,9 @@ TEST(WeaponFire, BulletsGoAfterTheirLifetimeWhenTheyHitNothingThatCounts) {
 }
 
 TEST(WeaponFire, AMobilePressDuringAReload) {
-    json input = json::array({{{"name", "Input"}, {"components", {{{"type", "FieldkitInputs"}, {"useMobileControls", true}}}}}});
+    json input = json::array(
+        {{{"name", "Input"},
+          {"components", {{{"type", "FieldkitInputs"}, {"useMobileControls", true}}}}}});
     {
         SCOPED_TRACE("Single: used up without a shot");
         GunRange r(json{{"input", "Input"}, {"reloadTime", 0.5}}, {}, input);
@@ -328,7 +346,8 @@ TEST(WeaponFire, AMobilePressDuringAReload) {
     }
     {
         SCOPED_TRACE("Auto: held through the reload, it fires when the reload is done");
-        GunRange r(json{{"input", "Input"}, {"reloadTime", 0.5}, {"currentShootingMode", "Auto"}}, {}, input);
+        GunRange r(json{{"input", "Input"}, {"reloadTime", 0.5}, {"currentShootingMode", "Auto"}},
+                   {}, input);
         Weapon& g = r.gun();
         g.bulletsLeft = 10;
         g.Reload();

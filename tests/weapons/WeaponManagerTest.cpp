@@ -26,9 +26,11 @@ struct BareSlots {
             slots.push_back({{"name", "S" + std::to_string(i)}});
             paths.push_back("Slots/S" + std::to_string(i));
         }
-        w.addScene("Bare", json::array({{{"name", "Slots"}, {"children", slots}},
-                                        {{"name", "Weapons"},
-                                         {"components", {{{"type", "WeaponManager"}, {"weaponSlots", paths}}}}}}));
+        w.addScene(
+            "Bare",
+            json::array({{{"name", "Slots"}, {"children", slots}},
+                         {{"name", "Weapons"},
+                          {"components", {{{"type", "WeaponManager"}, {"weaponSlots", paths}}}}}}));
         w.compile();
         w->loadFirstScene(0);
         m = w->findActive("Weapons")->getComponent<WeaponManager>();
@@ -55,9 +57,10 @@ TEST(WeaponManager, TheNumberKeysSwitchSlots) {
         std::vector<KeyCode> keys;  // pressed together in one frame
         int active;
     };
-    for (const Case& c : {Case{"2", {KeyCode::Alpha2}, 1}, Case{"3 is no slot", {KeyCode::Alpha3}, 0},
-                          Case{"1 and 2 together", {KeyCode::Alpha1, KeyCode::Alpha2}, 1},
-                          Case{"1 again", {KeyCode::Alpha1}, 0}}) {
+    for (const Case& c :
+         {Case{"2", {KeyCode::Alpha2}, 1}, Case{"3 is no slot", {KeyCode::Alpha3}, 0},
+          Case{"1 and 2 together", {KeyCode::Alpha1, KeyCode::Alpha2}, 1},
+          Case{"1 again", {KeyCode::Alpha1}, 0}}) {
         SCOPED_TRACE(c.what);
         GunRange r;
         for (KeyCode k : c.keys) r.key(k, true);
@@ -181,7 +184,8 @@ TEST(WeaponManager, AHiddenGunIsStillReArmedByItsDelayedCalls) {
 }
 
 TEST(WeaponManager, ASecondManagerRemovesItself) {
-    GunRange r({}, {}, json::array({{{"name", "Spare"}, {"components", {{{"type", "WeaponManager"}}}}}}));
+    GunRange r({}, {},
+               json::array({{{"name", "Spare"}, {"components", {{{"type", "WeaponManager"}}}}}}));
     EXPECT_EQ(r.w->findActive("Spare"), nullptr);
     EXPECT_EQ(WeaponManager::Instance.get(), r.manager);
 }

@@ -25,10 +25,11 @@ TEST(WeaponReload, MovesRoundsFromTheReserveAfterTheReloadTime) {
         int magazine, left, reserve;
         int leftAfter, reserveAfter;
     };
-    for (const Case c : {Case{30, 12, 10, 22, 0}, Case{30, 0, 100, 30, 70}, Case{8, 3, 2, 5, 0}, Case{30, 30, 0, 30, 0},
-                         Case{30, 30, 15, 30, 15}}) {
+    for (const Case c : {Case{30, 12, 10, 22, 0}, Case{30, 0, 100, 30, 70}, Case{8, 3, 2, 5, 0},
+                         Case{30, 30, 0, 30, 0}, Case{30, 30, 15, 30, 15}}) {
         SCOPED_TRACE(testing::Message() << c.magazine << "/" << c.left << "/" << c.reserve);
-        GunRange r(json{{"magazineSize", c.magazine}, {"totalAmmo", c.reserve}, {"reloadTime", 0.5}});
+        GunRange r(
+            json{{"magazineSize", c.magazine}, {"totalAmmo", c.reserve}, {"reloadTime", 0.5}});
         Weapon& g = r.gun();
         g.bulletsLeft = c.left;
         g.Reload();
@@ -40,8 +41,8 @@ TEST(WeaponReload, MovesRoundsFromTheReserveAfterTheReloadTime) {
         EXPECT_FALSE(g.isReloading);
         EXPECT_EQ(g.bulletsLeft, c.leftAfter);
         EXPECT_EQ(g.totalAmmo, c.reserveAfter);
-        EXPECT_EQ(r.logCount(lw::format("[AK47] Reload selesai -> Magazine: {0}/{1}, Total: {2}", c.leftAfter,
-                                        c.magazine, c.reserveAfter)),
+        EXPECT_EQ(r.logCount(lw::format("[AK47] Reload selesai -> Magazine: {0}/{1}, Total: {2}",
+                                        c.leftAfter, c.magazine, c.reserveAfter)),
                   1);
         EXPECT_EQ(r.soundCount("ReloadingSoundAK47"), 1);
     }
@@ -84,7 +85,9 @@ TEST(WeaponReload, TheRKeyReloadsOnlyAMagazineThatIsNotFull) {
 }
 
 TEST(WeaponReload, AReloadLeavesAimingFirst) {
-    GunRange r(json{{"hipSpreadIntensity", 0.4}, {"adsSpreadIntensity", 0.05}, {"+components", {triggerAnimator()}}});
+    GunRange r(json{{"hipSpreadIntensity", 0.4},
+                    {"adsSpreadIntensity", 0.05},
+                    {"+components", {triggerAnimator()}}});
     Weapon& g = r.gun();
     auto* anim = r.at("Slots/Gun0")->getComponent<lw::Animator>();
     g.enterADS();

@@ -66,7 +66,9 @@ ContactTracker::Touches ContactTracker::touchingNow(btCollisionDispatcher& dispa
         if (!e0 || !e1) continue;
         for (int p = 0; p < pm->getNumContacts(); ++p) {
             const btManifoldPoint& pt = pm->getContactPoint(p);
-            if (pt.getDistance() > kTouching) continue;
+            // A fast body's predictive contact is still apart when the solver stops the body
+            // on it; the impulse says the two met (a bullet deflected by a zombie hit it).
+            if (pt.getDistance() > kTouching && !(pt.getAppliedImpulse() > 0.f)) continue;
             Collider* c0 = e0->part(pt.m_index0);
             Collider* c1 = e1->part(pt.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;

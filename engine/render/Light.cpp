@@ -1,6 +1,20 @@
 #include "engine/render/Light.h"
 
 #include "engine/core/TypeBuilder.h"
+#include "engine/core/World.h"
+#include "engine/render/RenderScene.h"
+
+namespace lw {
+
+void Light::onEnable() {
+    if (RenderScene* s = RenderScene::of(world())) s->add(this);
+}
+
+void Light::onDisable() {
+    if (RenderScene* s = RenderScene::of(world())) s->remove(this);
+}
+
+}  // namespace lw
 
 LW_REGISTER_AS(lw::Light, Light) {
     t.field("color", &lw::Light::color);

@@ -17,14 +17,6 @@
 #include <string>
 #include <vector>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb_image.h>
-#pragma GCC diagnostic pop
 
 #include "app/InputScript.h"
 #include "engine/core/ConsoleLogSink.h"
@@ -32,25 +24,11 @@
 #include "engine/core/ServiceRegistry.h"
 #include "engine/core/World.h"
 #include "engine/render/Window.h"
+#include "tests/support/Picture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Image {
-    int w = 0, h = 0;
-    std::vector<unsigned char> px;
-};
-
-Image load(const fs::path& p) {
-    Image im;
-    int n = 0;
-    if (unsigned char* d = stbi_load(p.string().c_str(), &im.w, &im.h, &n, 4)) {
-        im.px.assign(d, d + static_cast<size_t>(im.w) * static_cast<size_t>(im.h) * 4u);
-        stbi_image_free(d);
-    }
-    return im;
-}
 
 int compare(const fs::path& a, const fs::path& b) {
     std::vector<fs::path> names;
@@ -63,7 +41,7 @@ int compare(const fs::path& a, const fs::path& b) {
     }
     int bad = 0;
     for (auto& n : names) {
-        Image x = load(a / n), y = load(b / n);
+        lw::test::Picture x = lw::test::Picture::load((a / n).string()), y = lw::test::Picture::load((b / n).string());
         if (x.px.empty() || y.px.empty()) {
             std::cout << n.string() << ": missing or unreadable\n";
             ++bad;

@@ -28,13 +28,9 @@ Camera* Camera::main(World& world) {
     return mainOf(world.findAll<Camera>());  // a world without services
 }
 
-void Camera::onEnable() {
-    if (RenderScene* s = RenderScene::of(world())) s->add(this);
-}
+void Camera::onEnable() { RenderScene::join(this); }
 
-void Camera::onDisable() {
-    if (RenderScene* s = RenderScene::of(world())) s->remove(this);
-}
+void Camera::onDisable() { RenderScene::leave(this); }
 
 float Camera::aspect() const {
     Vec2 s = Screen::size(world());

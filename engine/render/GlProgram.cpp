@@ -12,37 +12,36 @@ namespace {
 const char* kDesktopHeader = "#version 330 core\n";
 const char* kEsHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 
-GLuint compile(GLenum type, const char* src, Log& log) {
+// Logs the info log of a shader or program whose compile or link failed.
+template <class GetIv, class GetLog>
+void check(GLuint id, GLenum status, GetIv getIv, GetLog getLog, const char* what, Log& log) {
+    GLint ok = 0;
+    getIv(id, status, &ok);
+    if (ok) return;
+    char text[2048];
+    getLog(id, sizeof text, nullptr, text);
+    log.error(std::string("[Renderer] ") + what + text);
+}
+
+GLuint compile(GLenum type, const std::string& src, Log& log) {
     GLuint s = glCreateShader(type);
     std::string full = std::string(epoxy_is_desktop_gl() ? kDesktopHeader : kEsHeader) + src;
     const char* p = full.c_str();
     glShaderSource(s, 1, &p, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char text[2048];
-        glGetShaderInfoLog(s, sizeof text, nullptr, text);
-        log.error(std::string("[Renderer] shader does not compile: ") + text);
-    }
+    check(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, "shader does not compile: ", log);
     return s;
 }
 
 }  // namespace
 
-GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource, Log& log) {
+GlProgram::GlProgram(const std::string& vertexSource, const std::string& fragmentSource, Log& log) {
     id_ = glCreateProgram();
     GLuint v = compile(GL_VERTEX_SHADER, vertexSource, log), f = compile(GL_FRAGMENT_SHADER, fragmentSource, log);
     glAttachShader(id_, v);
     glAttachShader(id_, f);
     glLinkProgram(id_);
-    GLint ok = 0;
-    glGetProgramiv(id_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char text[2048];
-        glGetProgramInfoLog(id_, sizeof text, nullptr, text);
-        log.error(std::string("[Renderer] shaders do not link: ") + text);
-    }
+    check(id_, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, "shaders do not link: ", log);
     glDeleteShader(v);
     glDeleteShader(f);
 }

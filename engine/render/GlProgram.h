@@ -14,7 +14,7 @@ class GlProgram {
 public:
     // Failures are logged ("[Renderer] shader does not compile: ...") and leave a program
     // that draws nothing.
-    GlProgram(const char* vertexSource, const char* fragmentSource, Log& log);
+    GlProgram(const std::string& vertexSource, const std::string& fragmentSource, Log& log);
     ~GlProgram();
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;

@@ -6,6 +6,16 @@
 
 namespace lw {
 
+const char* const GpuMeshes::kVertexInputs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iM0;
+layout(location = 3) in vec4 iM1;
+layout(location = 4) in vec4 iM2;
+layout(location = 5) in vec4 iM3;
+layout(location = 6) in vec4 iColor;
+)";
+
 GpuMeshes::GpuMeshes() {
     for (int k = 0; k < kCount; ++k) {
         const MeshData d = MeshData::primitive(static_cast<PrimitiveMesh>(k));

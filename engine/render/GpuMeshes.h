@@ -15,6 +15,10 @@ public:
     GpuMeshes(const GpuMeshes&) = delete;
     GpuMeshes& operator=(const GpuMeshes&) = delete;
 
+    // The vertex inputs as the buffers lay them out, for the vertex shaders that draw them:
+    // aPos, aNormal, the instance's matrix columns iM0..iM3 and its colour iColor.
+    static const char* const kVertexInputs;
+
     // Draws `mesh` (a PrimitiveMesh) once per instance with the bound program.
     void draw(int mesh, const std::vector<MeshInstance>& instances);
 

@@ -6,13 +6,9 @@
 
 namespace lw {
 
-void Light::onEnable() {
-    if (RenderScene* s = RenderScene::of(world())) s->add(this);
-}
+void Light::onEnable() { RenderScene::join(this); }
 
-void Light::onDisable() {
-    if (RenderScene* s = RenderScene::of(world())) s->remove(this);
-}
+void Light::onDisable() { RenderScene::leave(this); }
 
 }  // namespace lw
 

@@ -13,13 +13,6 @@ namespace lw {
 namespace {
 
 const char* kVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 iM0;
-layout(location = 3) in vec4 iM1;
-layout(location = 4) in vec4 iM2;
-layout(location = 5) in vec4 iM3;
-layout(location = 6) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vWorld;
@@ -97,7 +90,7 @@ const unsigned char kWhite[4] = {255, 255, 255, 255};
 
 }  // namespace
 
-MeshPass::MeshPass(Log& log) : program_(kVertex, kFragment, log), white_(1, 1, kWhite, false, false) {}
+MeshPass::MeshPass(Log& log) : program_(std::string(GpuMeshes::kVertexInputs) + kVertex, kFragment, log), white_(1, 1, kWhite, false, false) {}
 
 unsigned MeshPass::texture(const std::string& name) {
     auto it = textures_.find(name);

@@ -6,13 +6,9 @@
 
 namespace lw {
 
-void MeshRenderer::onEnable() {
-    if (RenderScene* s = RenderScene::of(world())) s->add(this);
-}
+void MeshRenderer::onEnable() { RenderScene::join(this); }
 
-void MeshRenderer::onDisable() {
-    if (RenderScene* s = RenderScene::of(world())) s->remove(this);
-}
+void MeshRenderer::onDisable() { RenderScene::leave(this); }
 
 }  // namespace lw
 

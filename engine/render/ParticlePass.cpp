@@ -39,24 +39,8 @@ void main() {
 
 }  // namespace
 
-ParticlePass::ParticlePass(Log& log) : program_(kVertex, kFragment, log) {
-    glGenVertexArrays(1, &vao_);
-    glBindVertexArray(vao_);
-    glGenBuffers(1, &vbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(7 * sizeof(float)));
-    glBindVertexArray(0);
-}
-
-ParticlePass::~ParticlePass() {
-    glDeleteBuffers(1, &vbo_);
-    glDeleteVertexArrays(1, &vao_);
-}
+// Position, colour, corner (0..1 across the quad).
+ParticlePass::ParticlePass(Log& log) : program_(kVertex, kFragment, log), quads_(sizeof(Vertex), {{3, 0}, {4, 3}, {2, 7}}) {}
 
 void ParticlePass::build(const RenderScene& scene, const FrameView& view) {
     for (Lists* l : {&world_, &viewModel_}) {
@@ -93,8 +77,6 @@ void ParticlePass::draw(const FrameView& view, Group g, RenderStats& stats) {
     Lists& l = lists(g);
     program_.use();
     glUniformMatrix4fv(program_.uniform("uViewProj"), 1, GL_FALSE, view.viewProj.m.data());
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     for (int pass = 0; pass < 2; ++pass) {
@@ -102,9 +84,7 @@ void ParticlePass::draw(const FrameView& view, Group g, RenderStats& stats) {
         if (list.empty()) continue;
         if (pass == 0) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         else glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Vertex)), list.data(),
-                     GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(list.size()));
+        quads_.drawTriangles(list.data(), list.size());
         stats.drawCalls++;
         stats.particles += static_cast<int>(list.size() / 6);
     }

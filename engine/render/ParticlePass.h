@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/render/GlProgram.h"
+#include "engine/render/GlVertexArray.h"
 
 namespace lw {
 
@@ -17,9 +18,6 @@ struct RenderStats;
 class ParticlePass {
 public:
     explicit ParticlePass(Log& log);
-    ~ParticlePass();
-    ParticlePass(const ParticlePass&) = delete;
-    ParticlePass& operator=(const ParticlePass&) = delete;
 
     enum class Group { World, ViewModel };
     // This frame's quads of the scene's systems, facing the view's camera.
@@ -37,7 +35,7 @@ private:
     Lists& lists(Group g) { return g == Group::World ? world_ : viewModel_; }
 
     GlProgram program_;
-    unsigned vao_ = 0, vbo_ = 0;
+    GlVertexArray quads_;
     Lists world_, viewModel_;
 };
 

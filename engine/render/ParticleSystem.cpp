@@ -14,12 +14,10 @@ void ParticleSystem::onEnable() {
     // Effects are usually templates dropped into the scene or objects switched on: either
     // way they start as they appear.
     if (playOnAwake) play();
-    if (RenderScene* s = RenderScene::of(world())) s->add(this);
+    RenderScene::join(this);
 }
 
-void ParticleSystem::onDisable() {
-    if (RenderScene* s = RenderScene::of(world())) s->remove(this);
-}
+void ParticleSystem::onDisable() { RenderScene::leave(this); }
 
 void ParticleSystem::onUpdate() { simulate(world().time().deltaTime()); }
 

@@ -31,6 +31,16 @@ public:
     // The world's render scene, or null for a world without services.
     static RenderScene* of(World& world);
 
+    // What the listed components call in their onEnable and onDisable.
+    template <class T>
+    static void join(T* member) {
+        if (RenderScene* s = of(member->world())) s->add(member);
+    }
+    template <class T>
+    static void leave(T* member) {
+        if (RenderScene* s = of(member->world())) s->remove(member);
+    }
+
     void add(MeshRenderer* m);
     void remove(MeshRenderer* m);
     void add(ParticleSystem* p);

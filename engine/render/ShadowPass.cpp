@@ -17,11 +17,6 @@ namespace lw {
 namespace {
 
 const char* kVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 2) in vec4 iM0;
-layout(location = 3) in vec4 iM1;
-layout(location = 4) in vec4 iM2;
-layout(location = 5) in vec4 iM3;
 uniform mat4 uLightViewProj;
 void main() {
     gl_Position = uLightViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0));
@@ -34,7 +29,7 @@ void main() {}
 
 }  // namespace
 
-ShadowPass::ShadowPass(Log& log) : program_(kVertex, kFragment, log) {
+ShadowPass::ShadowPass(Log& log) : program_(std::string(GpuMeshes::kVertexInputs) + kVertex, kFragment, log) {
     glGenTextures(1, &map_);
     glBindTexture(GL_TEXTURE_2D, map_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kSize, kSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);

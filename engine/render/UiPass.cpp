@@ -45,19 +45,9 @@ bool plain(std::string_view sprite) { return sprite.empty() || sprite == "rect" 
 
 }  // namespace
 
-UiPass::UiPass(Log& log) : program_(kVertex, kFragment, log), white_(1, 1, kWhite, false, false) {
-    glGenVertexArrays(1, &vao_);
-    glBindVertexArray(vao_);
-    glGenBuffers(1, &vbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(2 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(4 * sizeof(float)));
-    glBindVertexArray(0);
-
+// Position, texture coordinates, colour.
+UiPass::UiPass(Log& log)
+    : program_(kVertex, kFragment, log), quads_(sizeof(Vertex), {{2, 0}, {2, 2}, {4, 4}}), white_(1, 1, kWhite, false, false) {
     glGenTextures(1, &atlas_);
     glBindTexture(GL_TEXTURE_2D, atlas_);
     std::vector<uint8_t> zero(static_cast<size_t>(kAtlas) * kAtlas, 0);
@@ -72,8 +62,6 @@ UiPass::UiPass(Log& log) : program_(kVertex, kFragment, log), white_(1, 1, kWhit
 
 UiPass::~UiPass() {
     glDeleteTextures(1, &atlas_);
-    glDeleteBuffers(1, &vbo_);
-    glDeleteVertexArrays(1, &vao_);
 }
 
 void UiPass::begin(int width, int height, RenderStats& stats) {
@@ -85,7 +73,7 @@ void UiPass::begin(int width, int height, RenderStats& stats) {
     glUniform2f(program_.uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
     glUniform1i(program_.uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(vao_);
+    quads_.bind();
     batchTexture_ = white_.id();
     batchAlphaOnly_ = false;
     clip_.reset();
@@ -104,10 +92,7 @@ void UiPass::flush() {
     if (batch_.empty()) return;
     glBindTexture(GL_TEXTURE_2D, batchTexture_);
     glUniform1i(program_.uniform("uAlphaOnly"), batchAlphaOnly_ ? 1 : 0);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)), batch_.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
+    quads_.drawTriangles(batch_.data(), batch_.size());
     stats_->drawCalls++;
     stats_->uiQuads += static_cast<int>(batch_.size() / 6);
     batch_.clear();

@@ -9,6 +9,7 @@
 
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlTexture.h"
+#include "engine/render/GlVertexArray.h"
 #include "engine/render/Painter.h"
 
 namespace lw {
@@ -55,7 +56,8 @@ private:
 
     static constexpr int kAtlas = 1024;
     GlProgram program_;
-    unsigned vao_ = 0, vbo_ = 0, atlas_ = 0;
+    GlVertexArray quads_;
+    unsigned atlas_ = 0;
     GlTexture white_;
     std::map<std::string, GlTexture> sprites_;  // "name@WxH"
     std::vector<const Font*> fonts_;

@@ -7,6 +7,9 @@
 #include "bench/ZombieCrowd.h"
 #include "engine/core/ServiceRegistry.h"
 #include "engine/core/World.h"
+#include "engine/render/MeshBatches.h"
+#include "engine/render/Painter.h"
+#include "engine/render/RenderScene.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/ui/UiSystem.h"
@@ -114,6 +117,42 @@ void BM_FrameLevel5With80Zombies(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FrameLevel5With80Zombies)->Unit(benchmark::kMillisecond);
+
+// The renderer's own share of a frame, without a GPU: the shipped main menu's canvases painted
+// as draw commands (layout, text layout, the commands), and the last level's meshes with N
+// zombies gathered into batches.
+struct CountingPainter : lw::Painter {
+    size_t quads = 0, glyphCount = 0;
+    void quad(const Quad&) override { ++quads; }
+    void glyphs(const GlyphRun& r) override { glyphCount += r.glyphs.size(); }
+};
+
+void BM_UiPaintMainMenu(benchmark::State& state) {
+    lw::World world;
+    lw::ServiceRegistry::installAll(world);
+    world.content().load(lw::bench::contentDir());
+    world.loadFirstScene("MainMenu");
+    world.step(1.f / 60.f);
+    lw::UiSystem* ui = world.service<lw::UiSystem>();
+    CountingPainter p;
+    for (auto _ : state) ui->paint(p, 1.f);
+    state.counters["quads"] = static_cast<double>(p.quads) / static_cast<double>(state.iterations());
+    state.counters["glyphs"] = static_cast<double>(p.glyphCount) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_UiPaintMainMenu)->Unit(benchmark::kMicrosecond);
+
+void BM_MeshBatchesLevel5(benchmark::State& state) {
+    lw::World world;
+    lw::ServiceRegistry::installAll(world);
+    lw::bench::ZombieCrowd crowd(world, static_cast<int>(state.range(0)));
+    if (!crowd.ok()) state.SkipWithError("not enough room on the mesh");
+    crowd.frame();
+    const lw::RenderScene* scene = lw::RenderScene::of(world);
+    lw::MeshBatches batches, viewModel;
+    for (auto _ : state) lw::MeshBatches::collect(*scene, batches, viewModel);
+    state.counters["instances"] = batches.instanceCount();
+}
+BENCHMARK(BM_MeshBatchesLevel5)->Arg(80)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 // The HUD's cost without a GPU: laying out a canvas of 60 elements (a dozen panels of five)
 // and hit-testing one finger, as the UI does for every pointer event; headless, so it runs

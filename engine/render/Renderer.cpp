@@ -75,38 +75,42 @@ void Renderer::drawFrame(int width, int height, float uiScale) {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    if (cam && scene) {
-        const Light* light = scene->sun();
-        const FrameView view = FrameView::of(*cam, light, width, height);
-        if (cam->sky) P.sky.draw(view, stats_);
-
-        MeshBatches::collect(*scene, P.world, P.viewModel);
-        P.particles.build(*scene, view);
-        const bool shadows = light && light->shadows && P.shadow.available();
-        Mat4 lightViewProj;
-        if (shadows) lightViewProj = P.shadow.draw(view, P.world, P.primitives, stats_);
-        P.meshes.draw(view, P.world, P.primitives, P.shadow.depthMap(), shadows, lightViewProj, stats_);
-        P.particles.draw(view, ParticlePass::Group::World, stats_);
-
-        // The view model over the finished world, with a depth picture of its own: a gun held
-        // against a wall is drawn whole, in front of it.
-        if (!P.viewModel.empty() || !P.particles.empty(ParticlePass::Group::ViewModel)) {
-            const FrameView near = view.viewModel();
-            glDepthMask(GL_TRUE);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            P.meshes.draw(near, P.viewModel, P.primitives, P.shadow.depthMap(), shadows, lightViewProj, stats_);
-            P.particles.draw(near, ParticlePass::Group::ViewModel, stats_);
-        }
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-        glDisable(GL_DEPTH_TEST);
-    }
+    if (!scene) return;
+    if (cam) drawWorld(*cam, *scene, width, height);
 
     // The screen layers over everything, in pixels (y up) of the output picture.
-    if (!scene || scene->screenLayers().empty()) return;
+    if (scene->screenLayers().empty()) return;
     P.ui.begin(width, height, stats_);
     for (ScreenLayer* layer : scene->screenLayers()) layer->paint(P.ui, uiScale);
     P.ui.end();
+}
+
+void Renderer::drawWorld(const Camera& cam, const RenderScene& scene, int width, int height) {
+    Passes& P = *passes_;
+    const Light* light = scene.sun();
+    const FrameView view = FrameView::of(cam, light, width, height);
+    if (cam.sky) P.sky.draw(view, stats_);
+
+    MeshBatches::collect(scene, P.world, P.viewModel);
+    P.particles.build(scene, view);
+    const bool shadows = light && light->shadows && P.shadow.available();
+    Mat4 lightViewProj;
+    if (shadows) lightViewProj = P.shadow.draw(view, P.world, P.primitives, stats_);
+    P.meshes.draw(view, P.world, P.primitives, P.shadow.depthMap(), shadows, lightViewProj, stats_);
+    P.particles.draw(view, ParticlePass::Group::World, stats_);
+
+    // The view model over the finished world, with a depth picture of its own: a gun held
+    // against a wall is drawn whole, in front of it.
+    if (!P.viewModel.empty() || !P.particles.empty(ParticlePass::Group::ViewModel)) {
+        const FrameView near = view.viewModel();
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        P.meshes.draw(near, P.viewModel, P.primitives, P.shadow.depthMap(), shadows, lightViewProj, stats_);
+        P.particles.draw(near, ParticlePass::Group::ViewModel, stats_);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
 }
 
 bool Renderer::capture(const std::string& path, int multiplier) {

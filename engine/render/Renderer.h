@@ -8,6 +8,8 @@
 
 namespace lw {
 
+class Camera;
+class RenderScene;
 class Window;
 class World;
 
@@ -35,6 +37,9 @@ public:
     void drawFrame(int width, int height, float uiScale);
 
 private:
+    // Sky, shadows, the world's meshes and particles, then the view model.
+    void drawWorld(const Camera& camera, const RenderScene& scene, int width, int height);
+
     World& world_;
     Window& window_;
     struct Passes;

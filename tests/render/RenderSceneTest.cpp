@@ -100,6 +100,7 @@ TEST(RenderScene, AServiceInstalledLateFindsWhatIsEnabledAlready) {
     lw::SceneObject* o = world.createObject("Early");
     o->addComponent<lw::MeshRenderer>();
     o->addComponent<lw::Camera>();
+    EXPECT_EQ(lw::Camera::main(world), o->getComponent<lw::Camera>()) << "a world without services is searched";
     auto& rs = world.addService(std::make_unique<lw::RenderScene>(world));
     EXPECT_EQ(rs.meshes().size(), 1u);
     EXPECT_EQ(rs.cameras().size(), 1u);

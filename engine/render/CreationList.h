@@ -22,10 +22,6 @@ public:
         auto at = position(t);
         if (at != items_.end() && *at == t) items_.erase(at);
     }
-    bool contains(const T* t) const {
-        auto at = std::lower_bound(items_.begin(), items_.end(), t->creationOrder(), before);
-        return at != items_.end() && *at == t;
-    }
     const std::vector<T*>& items() const { return items_; }
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -28,6 +29,11 @@ public:
     void CompleteLevel();
     int GetUnlockedLevel();
     void ResetProgress();
+
+    // The scene names LoadLevel tries for a level, in order.
+    static std::vector<std::string> levelSceneNames(int level);
+    // The levels LoadLevel can open with these build-list scenes (paths), ascending.
+    static std::vector<int> levelsServedBy(const std::vector<std::string>& scenePaths);
 
 private:
     void RequestInterstitial();

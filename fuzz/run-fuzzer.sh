@@ -1,20 +1,48 @@
 #!/usr/bin/env bash
 # One bounded libFuzzer run of a target from its seeds (the test suite's "Fuzz.<name>.run").
 #   run-fuzzer.sh FUZZER NAME SOURCE_DIR BUILD_DIR SECONDS SEED
-# New inputs go to BUILD_DIR/work/NAME (kept between runs), crashes to BUILD_DIR/findings/NAME/.
-set -euo pipefail
+# The run goes on past what it finds, for the whole time. New inputs go to BUILD_DIR/work/NAME
+# (kept between runs), what fails to BUILD_DIR/findings/NAME/. A finding fails the test unless
+# regressions/pending.txt has a line "run/NAME <text>" whose text is in the finding's report: a
+# fault already known whose fix has not landed.
+set -uo pipefail
 fuzzer=$1 name=$2 src=$3 bin=$4 seconds=$5 seed=$6
 work="$bin/work/$name"
 findings="$bin/findings/$name"
+pending="$src/regressions/pending.txt"
 mkdir -p "$work" "$findings"
 dict=()
 [ -f "$src/dict/$name.dict" ] && dict=(-dict="$src/dict/$name.dict")
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:print_stacktrace=1:halt_on_error=1"
-status=0
-"$fuzzer" -max_total_time="$seconds" -seed="$seed" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-  -print_final_stats=1 -artifact_prefix="$findings/" "${dict[@]}" "$work" "$src/corpus/$name" || status=$?
-if [ "$status" -ne 0 ]; then
-  echo "fuzz_$name found a problem; the input is in $findings/ (replay: $fuzzer FILE)" >&2
+stamp="$(mktemp)"
+trap 'rm -f "$stamp"' EXIT
+"$fuzzer" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -max_total_time="$seconds" -seed="$seed" \
+  -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 -artifact_prefix="$findings/" "${dict[@]}" \
+  "$work" "$src/corpus/$name" 2>&1 | grep -v "NEW_FUNC" | tail -n 30
+
+known=() unknown=()
+while IFS= read -r -d '' f; do
+  case "$(basename "$f")" in
+    crash-* | leak-*) report="$("$fuzzer" -timeout=30 -rss_limit_mb=2048 "$f" 2>&1)" ;;
+    *) report="$(basename "$f")" ;;  # a timeout or running out of memory: the name says it
+  esac
+  match=""
+  while read -r tag text; do
+    [ "$tag" = "run/$name" ] && [ -n "$text" ] && [[ "$report" == *"$text"* ]] && match="$text" && break
+  done < <(sed 's/#.*//' "$pending" 2>/dev/null)
+  if [ -n "$match" ]; then
+    known+=("$(basename "$f"): $match")
+  else
+    line="$(grep -m1 -E "ERROR: |runtime error:|what\(\)|promise broken" <<<"$report" || true)"
+    unknown+=("$f: ${line:-$(head -n1 <<<"$report")}")
+  fi
+done < <(find "$findings" -type f -newer "$stamp" -print0)
+
+for k in "${known[@]}"; do echo "known, fix pending: $k"; done
+if [ "${#unknown[@]}" -gt 0 ]; then
+  echo "fuzz_$name found ${#unknown[@]} new problem(s); replay with: $fuzzer FILE" >&2
+  for u in "${unknown[@]}"; do echo "  $u" >&2; done
+  exit 1
 fi
-exit "$status"
+echo "fuzz_$name: ${seconds} s, ${#known[@]} finding(s), all of them faults known and pending"

@@ -800,19 +800,16 @@ def known_cases() -> list:
     known("look-sensitivity-below-range", settings_edit(lambda d: d["controls"].__setitem__("lookSensitivity", -1)),
           expect="refuse")
 
-    def animator_clip(box):
-        content = box.content()
-        p = content / "animators" / "Zombie.json"
-        p.write_text(p.read_text().replace('"zombie_idle"', '"zombie_idel"', 1))
-        return headless(box, "--level", "1", "--seconds", "8", content=content)
-    known("animator-misspelt-clip", animator_clip, expect="refuse")
-
-    def animator_part(box):
-        content = box.content()
-        p = content / "clips" / "Zombie.json"
-        p.write_text(p.read_text().replace('"part": "Torso"', '"part": "Torsoo"', 1))
-        return headless(box, "--level", "1", "--seconds", "8", content=content)
-    known("animator-misspelt-part", animator_part, expect="refuse")
+    def misspelt(file, old, new):
+        def setup(box):
+            content = box.content()
+            p = content / file
+            p.write_text(p.read_text().replace(old, new, 1))
+            return headless(box, "--level", "1", "--seconds", "8", content=content)
+        return setup
+    known("animator-misspelt-clip", misspelt("animators/Zombie.json", '"zombie_idle"', '"zombie_idel"'), expect="refuse")
+    known("animator-misspelt-part", misspelt("clips/Zombie.json", '"part": "Torso"', '"part": "Torsoo"'),
+          expect="refuse")
 
     def long_value(box):
         content = box.content()

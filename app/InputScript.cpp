@@ -41,12 +41,8 @@ bool parseReal(const std::string& s, double lo, double hi, float& out) {
     return true;
 }
 
-std::string formatBound(double v) {
-    std::string s = std::to_string(v);
-    s.erase(s.find_last_not_of('0') + 1);
-    if (s.back() == '.') s.pop_back();
-    return s;
-}
+// The bounds are whole numbers: they print as such.
+std::string bound(double v) { return std::to_string(static_cast<long long>(v)); }
 
 struct Shape {
     const char* command;
@@ -104,7 +100,7 @@ InputScript InputScript::parse(const std::string& text, const std::string& file)
         if (e.args.size() < shape->minArgs || e.args.size() > shape->maxArgs)
             fail("wrong number of arguments for '" + e.command + "'");
         const auto& a = e.args;
-        const std::string px = formatBound(kMaxPixels);
+        const std::string px = bound(kMaxPixels);
         auto pixels = [&](const std::string& x, const std::string& y, const std::string& what) {
             if (!parseReal(x, -kMaxPixels, kMaxPixels, e.xy.x) || !parseReal(y, -kMaxPixels, kMaxPixels, e.xy.y))
                 fail(what + " needs two numbers from -" + px + " to " + px + " pixels, got '" + x + " " + y + "'");
@@ -148,7 +144,7 @@ InputScript InputScript::parse(const std::string& text, const std::string& file)
             if (a[0] != "gained" && a[0] != "lost") fail("focus must be gained or lost, got '" + a[0] + "'");
         } else if (e.command == "timescale") {
             if (!parseReal(a[0], 0.0, kMaxTimeScale, e.xy.x))
-                fail("timescale needs a number from 0 to " + formatBound(kMaxTimeScale) + ", got '" + a[0] + "'");
+                fail("timescale needs a number from 0 to " + bound(kMaxTimeScale) + ", got '" + a[0] + "'");
         }
         s.events_.push_back(std::move(e));
     }

@@ -49,4 +49,8 @@ if [ "${#unknown[@]}" -gt 0 ]; then
   for u in "${unknown[@]}"; do echo "  $u" >&2; done
   exit 1
 fi
-echo "fuzz_$name: ${seconds} s, ${#known[@]} finding(s), all of them faults known and pending"
+if [ "${#known[@]}" -eq 0 ]; then
+  echo "fuzz_$name: ${seconds} s, nothing found"
+else
+  echo "fuzz_$name: ${seconds} s, ${#known[@]} finding(s), all of them faults known and pending"
+fi

@@ -7,15 +7,7 @@
 
 namespace lw {
 
-Camera* Camera::main(World& world) {
-    Camera* first = nullptr;
-    for (Camera* c : world.findAll<Camera>()) {
-        if (!c->isActiveAndEnabled()) continue;
-        if (c->object().compareTag("MainCamera")) return c;
-        if (!first) first = c;
-    }
-    return first;
-}
+Camera* Camera::main(World& world) { return pickMain(world.findAll<Camera>()); }
 
 float Camera::aspect() const {
     Vec2 s = Screen::size(world());

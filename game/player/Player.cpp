@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Image.h"
@@ -97,7 +98,7 @@ Routine Player::ShowGameOverAfterDelay() {
     if (SceneObject* ui = gameOverUi.get()) ui->setActive(true);
     // A cursor still locked from play would leave the screen's buttons out of reach of the
     // mouse.
-    world().input().releaseCursor();
+    Input::of(world()).releaseCursor();
     if (AdService* ads = AdService::instance()) ads->TryShowInterstitialAtTransition();
 }
 

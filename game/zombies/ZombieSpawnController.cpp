@@ -8,6 +8,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/ScreenFader.h"
@@ -148,7 +149,7 @@ void ZombieSpawnController::EndMatch() {
         if (SceneObject* panel = world().findActive("WeaponPanel")) panel->setActive(false);
     } else if (SceneObject* win = winUI.get()) {
         win->setActive(true);
-        world().input().releaseCursor();  // its buttons must be in reach of the mouse
+        Input::of(world()).releaseCursor();  // its buttons must be in reach of the mouse
     }
     world().log().info("[ZombieSpawnController] All waves completed. Match ended.");
 }
@@ -156,7 +157,7 @@ void ZombieSpawnController::EndMatch() {
 Routine ZombieSpawnController::ShowWinUIAfterFade(float delay) {
     co_await WaitRealSeconds{delay};
     if (SceneObject* win = winUI.get()) win->setActive(true);
-    world().input().releaseCursor();  // its buttons must be in reach of the mouse
+    Input::of(world()).releaseCursor();  // its buttons must be in reach of the mouse
     world().time().setTimeScale(0.f);
 }
 

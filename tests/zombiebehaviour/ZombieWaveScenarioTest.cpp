@@ -44,7 +44,7 @@ public:
 
 }  // namespace lw::test
 
-LW_REGISTER_AS(lw::test::HandContactProbe, HandContactProbe) {}
+LW_REGISTER_LOCAL_AS(lw::test::HandContactProbe, HandContactProbe) {}
 
 namespace {
 

@@ -14,11 +14,10 @@ extern char** environ;
 
 namespace lw::test {
 
-ProgramResult runLastwave(const std::vector<std::string>& args) {
+ProgramResult runProgram(const std::vector<std::string>& args) {
     TempDir tmp;
     std::string outPath = tmp.file("out.txt"), errPath = tmp.file("err.txt");
-    std::vector<std::string> all{LW_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
+    std::vector<std::string> all = args;
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -39,6 +38,12 @@ ProgramResult runLastwave(const std::vector<std::string>& args) {
     r.out = readFile(outPath);
     r.err = readFile(errPath);
     return r;
+}
+
+ProgramResult runLastwave(const std::vector<std::string>& args) {
+    std::vector<std::string> all{LW_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    return runProgram(all);
 }
 
 ProgramResult runLastwaveWindowed(const std::vector<std::string>& args) {

@@ -25,8 +25,7 @@ float signedDegrees(float d) { return d > 180.f ? d - 360.f : d; }
 }  // namespace
 
 void FirstPersonController::onStart() {
-    input_ = object().getComponent<IFirstPersonInput>();
-    inputOwner_ = dynamic_cast<Component*>(input_);
+    input_ = object().getComponent<FirstPersonInput>();
     controller_ = object().getComponent<CharacterController>();
     playerInput_ = object().getComponent<PlayerInput>();
     readSensitivity();
@@ -89,7 +88,7 @@ bool FirstPersonController::lookIsRate(const FirstPersonInputState& in) const {
 }
 
 void FirstPersonController::onUpdate() {
-    IFirstPersonInput* source = input();
+    FirstPersonInput* source = input_.get();
     CharacterController* cc = controller_.get();
     // A switched-off capsule would let the body walk through walls.
     if (!source || !cc || !cc->isActiveAndEnabled()) return;
@@ -97,7 +96,7 @@ void FirstPersonController::onUpdate() {
     // Paused (the win screen holds time at 0): neither walk nor turn behind the screen.
     if (!(dt > 0.f)) return;
 
-    FirstPersonInputState in = source->firstPersonInput();
+    const FirstPersonInputState in = source->firstPersonInput();
     look(in, dt);
     grounded_ = cc->isGrounded();
     jumpAndGravity(in, dt);

@@ -3,7 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vec3.h"
-#include "kits/IFirstPersonInput.h"
+#include "kits/FirstPersonInput.h"
 
 namespace lw {
 
@@ -11,7 +11,7 @@ class CharacterController;
 class PlayerInput;
 class SceneObject;
 
-// Walks, runs, jumps and turns the player from the input state (an IFirstPersonInput) on its
+// Walks, runs, jumps and turns the player from the input state (a FirstPersonInput) on its
 // own object, through the character controller on its own object. The body turns about world up (yaw); the
 // camera target pitches about its own x axis.
 class FirstPersonController : public Component {
@@ -61,11 +61,7 @@ private:
     void look(const FirstPersonInputState& in, float dt);
     void jumpAndGravity(const FirstPersonInputState& in, float dt);
     Vec3 horizontalStep(const FirstPersonInputState& in, float dt);
-    // The input state, while the component that carries it lives.
-    IFirstPersonInput* input() const { return inputOwner_ ? input_ : nullptr; }
-
-    Ref<Component> inputOwner_;
-    IFirstPersonInput* input_ = nullptr;
+    Ref<FirstPersonInput> input_;
     Ref<CharacterController> controller_;
     Ref<PlayerInput> playerInput_;  // optional: tells a stick's rate from a mouse's delta
     bool started_ = false;

@@ -6,7 +6,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Vec2.h"
 #include "engine/input/InputActionListener.h"
-#include "kits/IFirstPersonInput.h"
+#include "kits/FirstPersonInput.h"
 
 namespace lw {
 
@@ -17,8 +17,8 @@ class SceneObject;
 // frame (move, look, jump, sprint) and whether the touch controls are in use. In desktop
 // mode the player input's actions write it; in mobile mode the on-screen controls do, and
 // a finger dragged over the touch-look area turns the view. The first-person controller
-// reads it as its IFirstPersonInput.
-class FieldkitInputs : public Component, public InputActionListener, public IFirstPersonInput {
+// reads it as its FirstPersonInput.
+class FieldkitInputs : public FirstPersonInput, public InputActionListener {
 public:
     // Character Input Values
     Vec2 move{};

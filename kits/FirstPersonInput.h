@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Component.h"
 #include "engine/core/Vec2.h"
 
 namespace lw {
@@ -16,11 +17,10 @@ struct FirstPersonInputState {
     bool touchControls = false;
 };
 
-// The input state the first-person controller reads, on the controller's own object. The
-// game's input state implements it; the kit knows nothing of where the values come from.
-class IFirstPersonInput {
+// The input state the first-person controller reads, a component on the controller's own
+// object. The game's input state is one; the kit knows nothing of where the values come from.
+class FirstPersonInput : public Component {
 public:
-    virtual ~IFirstPersonInput() = default;
     virtual FirstPersonInputState firstPersonInput() const = 0;
     // A jump pressed in the air is not kept for the landing.
     virtual void dropJump() = 0;

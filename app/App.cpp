@@ -7,18 +7,17 @@
 #include <optional>
 
 #include "app/CommandLine.h"
+#include "app/GameFiles.h"
 #include "app/InputScript.h"
 #include "engine/core/ConsoleLogSink.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/FileLogSink.h"
+#include "engine/core/FolderArchive.h"
 #include "engine/core/ServiceRegistry.h"
 #include "engine/core/World.h"
+#include "engine/platform/SdlStorage.h"
 #include "engine/render/Window.h"
 #include "game/flow/GameManager.h"
-
-#ifndef LW_DEFAULT_CONTENT_DIR
-#define LW_DEFAULT_CONTENT_DIR "content"
-#endif
 
 namespace lw {
 
@@ -48,8 +47,11 @@ int App::main(int argc, char** argv) {
 }
 
 int App::run(const Options& o) {
+    SdlStorage storage;
+    GameFiles files = GameFiles::choose(o, storage);
     WorldConfig cfg;
-    cfg.prefsPath = o.prefsPath.empty() ? Prefs::defaultPath() : o.prefsPath;
+    cfg.prefsPath = files.prefsPath;
+    cfg.dataFolder = files.dataFolder;
     cfg.seed = o.seed;
     cfg.headless = o.headless;
     cfg.mobile = o.mobile;
@@ -68,6 +70,7 @@ int App::run(const Options& o) {
     }
     cfg.logSink = sink;
     World world(cfg);
+    if (!files.warning.empty()) world.log().warning(files.warning);
     // Playing the touch controls on a desktop: the mouse is the finger.
     if (o.mobile) world.input().setMouseAsTouch(true);
     if (!o.headless) {
@@ -83,7 +86,8 @@ int App::run(const Options& o) {
     ServiceRegistry::installAll(world);
 
     try {
-        world.content().load(o.contentDir.empty() ? LW_DEFAULT_CONTENT_DIR : o.contentDir);
+        world.content().load(o.contentDir.empty() ? storage.openContent()
+                                                  : std::make_shared<FolderArchive>(o.contentDir));
     } catch (const ContentError& e) {
         return contentError(e);
     }

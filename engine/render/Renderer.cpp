@@ -819,9 +819,9 @@ void Renderer::drawFrame(int width, int height, float uiScale) {
         }
         for (Text* txt : o.getComponents<Text>()) {
             if (!txt->enabled() || txt->text.empty()) continue;
-            Font& font = txt->bold ? Font::bold() : Font::regular();
+            Font& font = txt->bold ? Font::bold(world_.content()) : Font::regular(world_.content());
             if (!font.ok()) {
-                if (!I.warnedFont) world_.log().error("[Renderer] cannot read the font " + font.path());
+                if (!I.warnedFont) world_.log().error("[Renderer] cannot read the font " + font.path() + ": " + font.error());
                 I.warnedFont = true;
                 continue;
             }

@@ -28,80 +28,68 @@ int contentError(const ContentError& e) {
     return 2;
 }
 
-}  // namespace
+// What a step of the start-up returns when the program goes on; anything else is the exit
+// status to stop with.
+constexpr int kGoOn = -1;
 
-int App::main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    Options o;
-    try {
-        o = CommandLine::parse(args);
-    } catch (const CommandLine::UsageError& e) {
-        std::cerr << "lastwave: " << e.what() << "\n\n" << CommandLine::usage();
-        return 2;
+// The console, or the --log file; null (and said) when that cannot be written.
+std::shared_ptr<LogSink> openLogSink(const Options& o) {
+    if (o.logTarget.empty() || o.logTarget == "-") return std::make_shared<ConsoleLogSink>(stdout);
+    auto f = std::make_shared<FileLogSink>(o.logTarget);
+    if (!f->ok()) {
+        std::cerr << "lastwave: --log: cannot write '" << o.logTarget << "'\n";
+        return nullptr;
     }
-    if (o.help) {
-        std::cout << CommandLine::usage();
-        return 0;
-    }
-    return run(o);
+    return f;
 }
 
-int App::run(const Options& o) {
-    SdlStorage storage;
-    GameFiles files = GameFiles::choose(o, storage);
+WorldConfig worldConfig(const Options& o, const GameFiles& files, std::shared_ptr<LogSink> sink) {
     WorldConfig cfg;
     cfg.prefsPath = files.prefsPath;
     cfg.dataFolder = files.dataFolder;
     cfg.seed = o.seed;
     cfg.headless = o.headless;
     cfg.mobile = o.mobile;
+    cfg.logSink = std::move(sink);
+    return cfg;
+}
 
-    // The log goes up first so that a damaged preferences file is reported on it.
-    std::shared_ptr<LogSink> sink;
-    if (o.logTarget.empty() || o.logTarget == "-") {
-        sink = std::make_shared<ConsoleLogSink>(stdout);
-    } else {
-        auto f = std::make_shared<FileLogSink>(o.logTarget);
-        if (!f->ok()) {
-            std::cerr << "lastwave: --log: cannot write '" << o.logTarget << "'\n";
-            return 2;
-        }
-        sink = f;
+// The window (and its GL context) comes first: the renderer is installed with the other
+// services and draws through it, and it must go after them at the end.
+int openWindow(World& world) {
+    try {
+        world.addService(std::make_unique<Window>(world, "Last Wave", 1280, 720));
+    } catch (const std::exception& e) {
+        std::cerr << "lastwave: " << e.what() << " (try --headless)\n";
+        return 1;
     }
-    cfg.logSink = sink;
-    World world(cfg);
-    if (!files.warning.empty()) world.log().warning(files.warning);
-    // Playing the touch controls on a desktop: the mouse is the finger.
-    if (o.mobile) world.input().setMouseAsTouch(true);
-    if (!o.headless) {
-        // The window (and its GL context) comes first: the renderer is installed with the
-        // other services and draws through it, and it must go after them at the end.
-        try {
-            world.addService(std::make_unique<Window>(world, "Last Wave", 1280, 720));
-        } catch (const std::exception& e) {
-            std::cerr << "lastwave: " << e.what() << " (try --headless)\n";
-            return 1;
-        }
-    }
-    ServiceRegistry::installAll(world);
+    return kGoOn;
+}
 
+// --content DIR, else the content the platform ships.
+int loadContent(World& world, const Options& o, const Storage& storage) {
     try {
         world.content().load(o.contentDir.empty() ? storage.openContent()
                                                   : std::make_shared<FolderArchive>(o.contentDir));
     } catch (const ContentError& e) {
         return contentError(e);
     }
+    return kGoOn;
+}
 
-    std::optional<InputScript> script;
-    if (!o.inputScript.empty()) {
-        try {
-            script = InputScript::load(o.inputScript);
-        } catch (const InputScript::Error& e) {
-            std::cerr << "lastwave: input script: " << e.what() << "\n";
-            return 2;
-        }
+int loadInputScript(const Options& o, std::optional<InputScript>& script) {
+    if (o.inputScript.empty()) return kGoOn;
+    try {
+        script = InputScript::load(o.inputScript);
+    } catch (const InputScript::Error& e) {
+        std::cerr << "lastwave: input script: " << e.what() << "\n";
+        return 2;
     }
+    return kGoOn;
+}
 
+// --scene NAME, else the first of the build list.
+int loadFirstScene(World& world, const Options& o) {
     // Some content is only found wrong as its scene loads: level geometry the navigation
     // mesh cannot hold.
     try {
@@ -117,28 +105,36 @@ int App::run(const Options& o) {
     } catch (const ContentError& e) {
         return contentError(e);
     }
+    return kGoOn;
+}
 
-    std::string scriptError;
-    if (script)
-        world.addFrameStartHook([&] {
-            if (!scriptError.empty()) return;
-            try {
-                script->apply(world);
-            } catch (const InputScript::Error& e) {
-                scriptError = e.what();
-                world.requestQuit();
-            }
-        });
-    if (o.level) {
-        int level = *o.level;
-        world.addAfterUpdateHook([&world, level, done = false]() mutable {
-            if (done) return;
-            done = true;
-            if (GameManager* gm = GameManager::I.get()) gm->LoadLevel(level);
-            else world.log().error("[lastwave] --level needs a GameManager in the first scene");
-        });
-    }
+// The script's lines for each frame, at its start; a line that fails stops the run, and
+// `scriptError` says why.
+void applyScriptEachFrame(World& world, InputScript& script, std::string& scriptError) {
+    world.addFrameStartHook([&] {
+        if (!scriptError.empty()) return;
+        try {
+            script.apply(world);
+        } catch (const InputScript::Error& e) {
+            scriptError = e.what();
+            world.requestQuit();
+        }
+    });
+}
 
+// --level N: once the first scene has started, the game manager opens the level.
+void openLevelAfterStart(World& world, int level) {
+    world.addAfterUpdateHook([&world, level, done = false]() mutable {
+        if (done) return;
+        done = true;
+        if (GameManager* gm = GameManager::I.get()) gm->LoadLevel(level);
+        else world.log().error("[lastwave] --level needs a GameManager in the first scene");
+    });
+}
+
+// Frames until the game quits, or --frames or --seconds are done: a fixed step headless,
+// the clock's in a window.
+int runFrames(World& world, const Options& o) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (!world.quitRequested()) {
@@ -163,6 +159,50 @@ int App::run(const Options& o) {
             return contentError(e);
         }
     }
+    return kGoOn;
+}
+
+}  // namespace
+
+int App::main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    Options o;
+    try {
+        o = CommandLine::parse(args);
+    } catch (const CommandLine::UsageError& e) {
+        std::cerr << "lastwave: " << e.what() << "\n\n" << CommandLine::usage();
+        return 2;
+    }
+    if (o.help) {
+        std::cout << CommandLine::usage();
+        return 0;
+    }
+    return run(o);
+}
+
+int App::run(const Options& o) {
+    SdlStorage storage;
+    const GameFiles files = GameFiles::choose(o, storage);
+    // The log goes up first so that a damaged preferences file is reported on it.
+    std::shared_ptr<LogSink> sink = openLogSink(o);
+    if (!sink) return 2;
+    World world(worldConfig(o, files, sink));
+    if (!files.warning.empty()) world.log().warning(files.warning);
+    // Playing the touch controls on a desktop: the mouse is the finger.
+    if (o.mobile) world.input().setMouseAsTouch(true);
+    if (!o.headless)
+        if (int status = openWindow(world); status != kGoOn) return status;
+    ServiceRegistry::installAll(world);
+
+    if (int status = loadContent(world, o, storage); status != kGoOn) return status;
+    std::optional<InputScript> script;
+    if (int status = loadInputScript(o, script); status != kGoOn) return status;
+    if (int status = loadFirstScene(world, o); status != kGoOn) return status;
+
+    std::string scriptError;
+    if (script) applyScriptEachFrame(world, *script, scriptError);
+    if (o.level) openLevelAfterStart(world, *o.level);
+    if (int status = runFrames(world, o); status != kGoOn) return status;
     if (!scriptError.empty()) {
         std::cerr << "lastwave: input script: " << scriptError << "\n";
         return 2;

@@ -61,6 +61,9 @@ public:
     int layerIndex(const std::string& name) const;
     // Where the files come from; null for content built in code.
     const ContentArchive* archive() const { return archive_.get(); }
+    // The archive the files content names come from (fonts, graphs, bindings), for content
+    // built in code; load() sets its own.
+    void setArchive(std::shared_ptr<const ContentArchive> archive) { archive_ = std::move(archive); }
 
     // The JSON of `<folder>/<name>.json`, a file a content field names by `name` (an animator
     // graph, a clip library). `what` says what it is in messages; errors name the referring

@@ -14,8 +14,9 @@ GameFiles GameFiles::choose(const Options& options, const Storage& storage) {
         files.prefsPath = files.dataFolder + "/prefs.json";
     } else {
         // Playing on beats stopping: the run keeps its progress until it ends.
-        files.warning = "[Prefs] There is no data folder to keep the preferences in (" + error +
-                        "); progress is kept for this run only. --prefs FILE names a file for them.";
+        files.warning =
+            "[Prefs] There is no data folder to keep the preferences in (" + error +
+            "); progress is kept for this run only. --prefs FILE names a file for them.";
     }
     return files;
 }

@@ -35,13 +35,15 @@ std::vector<std::string> ContentArchive::parseIndex(const std::string& text) {
     }
     // Folders before the names that merely start like them ("a/x" before "a-b/x"), as a
     // folder's listing would give them.
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return std::filesystem::path(a) < std::filesystem::path(b); });
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return std::filesystem::path(a) < std::filesystem::path(b);
+    });
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
 }
 
-std::vector<std::string> ContentArchive::under(const std::vector<std::string>& index, const std::string& folder) {
+std::vector<std::string> ContentArchive::under(const std::vector<std::string>& index,
+                                               const std::string& folder) {
     const std::string prefix = folder + "/";
     std::vector<std::string> out;
     for (const std::string& n : index)

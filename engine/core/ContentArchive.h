@@ -12,7 +12,7 @@ namespace lw {
 // packaged assets cannot be walked like a folder, and a walk finds whatever else was left in
 // one. Every read keeps the file reader's checks: regular files only, up to a size.
 class ContentArchive {
-public:
+  public:
     // The index's name at the archive's root: one file name a line; blank lines and lines
     // starting with '#' are skipped.
     static constexpr const char* kIndexName = "index.txt";
@@ -48,7 +48,8 @@ public:
     // ContentError naming the index and the line of a name that is not safe.
     static std::vector<std::string> parseIndex(const std::string& text);
     // The names of `index` under `folder`: a shared part of every kind of archive.
-    static std::vector<std::string> under(const std::vector<std::string>& index, const std::string& folder);
+    static std::vector<std::string> under(const std::vector<std::string>& index,
+                                          const std::string& folder);
 };
 
 }  // namespace lw

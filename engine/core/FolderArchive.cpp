@@ -11,7 +11,8 @@ namespace lw {
 
 FolderArchive::FolderArchive(fs::path root) : root_(std::move(root)) {
     std::error_code ec;
-    if (!fs::is_directory(root_, ec)) throw ContentError(root_.string(), "", "", "content folder not found");
+    if (!fs::is_directory(root_, ec))
+        throw ContentError(root_.string(), "", "", "content folder not found");
     fs::path canon = fs::weakly_canonical(fs::absolute(root_, ec), ec);
     canonicalRoot_ = (ec ? root_ : canon).string();
     if (canonicalRoot_.empty() || canonicalRoot_.back() != '/') canonicalRoot_ += '/';
@@ -40,7 +41,8 @@ ContentArchive::Result FolderArchive::read(const std::string& name, size_t limit
     const fs::path path = root_ / name;
     FileReader::Result file = FileReader::read(path.string(), limit);
     if (!file.ok()) {
-        r.status = file.status == FileReader::Status::Missing ? Result::Status::Missing : Result::Status::Failed;
+        r.status = file.status == FileReader::Status::Missing ? Result::Status::Missing
+                                                              : Result::Status::Failed;
         r.reason = std::move(file.reason);
         return r;
     }
@@ -54,6 +56,8 @@ ContentArchive::Result FolderArchive::read(const std::string& name, size_t limit
     return r;
 }
 
-std::vector<std::string> FolderArchive::list(const std::string& folder) const { return under(index_, folder); }
+std::vector<std::string> FolderArchive::list(const std::string& folder) const {
+    return under(index_, folder);
+}
 
 }  // namespace lw

@@ -12,7 +12,7 @@ namespace lw {
 // read by name whether the index lists them or not; the index (index.txt at the root,
 // written by scripts/content-index) is what the folder lists.
 class FolderArchive final : public ContentArchive {
-public:
+  public:
     // Opens the folder and reads its index, if it has one. Throws ContentError when the
     // folder is not there, or its index cannot be read or names a file outside it.
     explicit FolderArchive(std::filesystem::path root);
@@ -24,7 +24,7 @@ public:
 
     const std::filesystem::path& root() const { return root_; }
 
-private:
+  private:
     // Whether the file at `path`, its links followed, is still inside the folder.
     bool inside(const std::filesystem::path& path) const;
 

@@ -13,7 +13,7 @@ class ContentArchive;
 // assets and the app's own storage. The platform layer knows which, so core names no
 // platform library.
 class Storage {
-public:
+  public:
     virtual ~Storage() = default;
 
     // The shipped content. Throws ContentError when it is not there.

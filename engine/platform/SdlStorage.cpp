@@ -25,7 +25,8 @@ std::string fromSdl(char* path) {
 std::shared_ptr<const ContentArchive> SdlStorage::openContent() const {
     const std::string programFolder = fromSdl(SDL_GetBasePath());
     // Without the program's folder, the one it was started in.
-    return std::make_shared<FolderArchive>(programFolder.empty() ? "content" : programFolder + "/content");
+    return std::make_shared<FolderArchive>(programFolder.empty() ? "content"
+                                                                 : programFolder + "/content");
 }
 
 std::string SdlStorage::dataFolder(std::string& error) const {

@@ -9,7 +9,7 @@ namespace lw {
 // $XDG_DATA_HOME/lastwave, else ~/.local/share/lastwave, where the game has always kept its
 // preferences, so a player's progress is where it was.
 class SdlStorage : public Storage {
-public:
+  public:
     std::shared_ptr<const ContentArchive> openContent() const override;
     std::string dataFolder(std::string& error) const override;
 };

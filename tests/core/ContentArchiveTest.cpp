@@ -39,13 +39,19 @@ struct PackagedArchive : ContentArchive {
     Result read(const std::string& name, size_t limit) const override {
         Result r;
         auto it = files.find(name);
-        if (!safeName(name)) r.status = Result::Status::Outside;
-        else if (it == files.end()) r.status = Result::Status::Missing, r.reason = "is not packaged";
-        else if (it->second.size() > limit) r.status = Result::Status::Failed, r.reason = "is too large";
-        else r.text = it->second;
+        if (!safeName(name))
+            r.status = Result::Status::Outside;
+        else if (it == files.end())
+            r.status = Result::Status::Missing, r.reason = "is not packaged";
+        else if (it->second.size() > limit)
+            r.status = Result::Status::Failed, r.reason = "is too large";
+        else
+            r.text = it->second;
         return r;
     }
-    std::vector<std::string> list(const std::string& folder) const override { return under(index, folder); }
+    std::vector<std::string> list(const std::string& folder) const override {
+        return under(index, folder);
+    }
     bool indexed() const override { return true; }
     std::string where() const override { return "the packaged assets"; }
 };
@@ -98,17 +104,19 @@ TEST(ContentArchive, ListsWhatTheIndexNamesAndNeverWalksTheFolder) {
     writeFile(dir.file("templates/Player.json"), "{}");
     writeFile(dir.file("templates/Unlisted.json"), "{}");  // on the disk, not in the index
     writeFile(dir.file("templates-old/Player.json"), "{}");
-    writeFile(dir.file("index.txt"), "# what ships\n"
-                                     "templates/zombies/Zombie.json\r\n"
-                                     "\n"
-                                     "templates/Player.json\n"
-                                     "templates/Gone.json\n"
-                                     "templates-old/Player.json\n"
-                                     "templates/Player.json\n");
+    writeFile(dir.file("index.txt"),
+              "# what ships\n"
+              "templates/zombies/Zombie.json\r\n"
+              "\n"
+              "templates/Player.json\n"
+              "templates/Gone.json\n"
+              "templates-old/Player.json\n"
+              "templates/Player.json\n");
     FolderArchive archive(dir.path());
     EXPECT_TRUE(archive.indexed());
-    EXPECT_EQ(archive.list("templates"), (std::vector<std::string>{"templates/Gone.json", "templates/Player.json",
-                                                                   "templates/zombies/Zombie.json"}));
+    EXPECT_EQ(archive.list("templates"),
+              (std::vector<std::string>{"templates/Gone.json", "templates/Player.json",
+                                        "templates/zombies/Zombie.json"}));
     EXPECT_TRUE(archive.list("templ").empty());
     // Listed, but not there: reading it says so.
     EXPECT_EQ(archive.read("templates/Gone.json", 100).status, Status::Missing);
@@ -129,8 +137,11 @@ TEST(ContentArchive, AFolderOrIndexThatCannotServeIsAContentError) {
     } cases[] = {
         {"no folder", [](const TempDir&) {}, "nowhere", "content folder not found"},
         {"a name leaving the folder",
-         [](const TempDir& d) { writeFile(d.file("nowhere/index.txt"), "settings.json\n../../etc/passwd\n"); },
-         "index.txt", "line 2: '../../etc/passwd' is not the name of a file inside the content folder"},
+         [](const TempDir& d) {
+             writeFile(d.file("nowhere/index.txt"), "settings.json\n../../etc/passwd\n");
+         },
+         "index.txt",
+         "line 2: '../../etc/passwd' is not the name of a file inside the content folder"},
         {"an absolute name",
          [](const TempDir& d) { writeFile(d.file("nowhere/index.txt"), "/etc/passwd\n"); },
          "index.txt", "line 1: '/etc/passwd'"},
@@ -159,7 +170,8 @@ TEST(ContentArchive, TemplatesComeFromTheIndexAndAMissingOneNamesTheIndex) {
     // Without an index the template is not listed, and the message says why.
     lw::ContentError e = loadError(dir.path());
     EXPECT_EQ(e.file(), "scenes/Level.json");
-    EXPECT_NE(e.reason().find("no template named 'Crate' (the content folder has no index.txt"), std::string::npos)
+    EXPECT_NE(e.reason().find("no template named 'Crate' (the content folder has no index.txt"),
+              std::string::npos)
         << e.what();
 
     lw::test::writeContentIndex(dir.path());
@@ -177,9 +189,11 @@ TEST(ContentArchive, ContentLoadsFromAnArchiveThatIsNoFolder) {
         {"scenes/Menu.json", R"({"objects": [{"template": "Card"}, {"name": "Eye", "components": [
             {"type": "Animator", "controller": "Eye"}]}]})"},
         {"templates/ui/Card.json", R"({"name": "Card"})"},
-        {"animators/Eye.json", R"({"defaultState": "Idle", "states": [{"name": "Idle", "clip": "idle", "length": 1}]})"},
+        {"animators/Eye.json",
+         R"({"defaultState": "Idle", "states": [{"name": "Idle", "clip": "idle", "length": 1}]})"},
     };
-    packaged->index = {"animators/Eye.json", "scenes/Menu.json", "settings.json", "templates/ui/Card.json"};
+    packaged->index = {"animators/Eye.json", "scenes/Menu.json", "settings.json",
+                       "templates/ui/Card.json"};
     lw::test::TestWorld w;
     w.installServices();
     w->content().load(packaged);
@@ -205,10 +219,12 @@ TEST(ContentArchive, ContentLoadsFromAnArchiveThatIsNoFolder) {
 // The shipped content and the fixture folders list every file they hold: a template added
 // without running scripts/content-index would be missing from the game.
 TEST(ContentArchive, TheCheckedInIndexesListEveryFile) {
-    for (const std::string& dir : {std::string(LW_CONTENT_DIR), std::string(LW_FIXTURES_DIR) + "/levels",
-                                  std::string(LW_FIXTURES_DIR) + "/render", std::string(LW_FIXTURES_DIR) + "/waves"}) {
+    for (const std::string& dir :
+         {std::string(LW_CONTENT_DIR), std::string(LW_FIXTURES_DIR) + "/levels",
+          std::string(LW_FIXTURES_DIR) + "/render", std::string(LW_FIXTURES_DIR) + "/waves"}) {
         SCOPED_TRACE(dir);
-        std::vector<std::string> listed = ContentArchive::parseIndex(lw::test::readFile(dir + "/index.txt"));
+        std::vector<std::string> listed =
+            ContentArchive::parseIndex(lw::test::readFile(dir + "/index.txt"));
         std::sort(listed.begin(), listed.end());
         EXPECT_EQ(listed, lw::test::contentFiles(dir)) << "run scripts/content-index " << dir;
     }

@@ -29,13 +29,17 @@ struct Environment {
     void set(const std::string& key, const std::optional<std::string>& value) {
         const char* was = std::getenv(key.c_str());
         saved.push_back({key, was ? std::optional<std::string>(was) : std::nullopt});
-        if (value) setenv(key.c_str(), value->c_str(), 1);
-        else unsetenv(key.c_str());
+        if (value)
+            setenv(key.c_str(), value->c_str(), 1);
+        else
+            unsetenv(key.c_str());
     }
     ~Environment() {
         for (auto& [k, v] : saved) {
-            if (v) setenv(k.c_str(), v->c_str(), 1);
-            else unsetenv(k.c_str());
+            if (v)
+                setenv(k.c_str(), v->c_str(), 1);
+            else
+                unsetenv(k.c_str());
         }
     }
 };
@@ -62,8 +66,10 @@ TEST(Storage, TheDataFolderIsWhereThePreferencesHaveAlwaysBeen) {
         std::string folder;
     } cases[] = {
         {"XDG_DATA_HOME", dir.file("xdg"), dir.file("home"), dir.file("xdg/lastwave")},
-        {"no XDG_DATA_HOME", std::nullopt, dir.file("home"), dir.file("home/.local/share/lastwave")},
-        {"an empty XDG_DATA_HOME", std::string(), dir.file("home"), dir.file("home/.local/share/lastwave")},
+        {"no XDG_DATA_HOME", std::nullopt, dir.file("home"),
+         dir.file("home/.local/share/lastwave")},
+        {"an empty XDG_DATA_HOME", std::string(), dir.file("home"),
+         dir.file("home/.local/share/lastwave")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,8 +107,9 @@ TEST(Storage, PreferencesGoToTheFlagsFileElseTheDataFolderElseMemory) {
     o.prefsPath = "";
     f = lw::GameFiles::choose(o, storage);
     EXPECT_EQ(f.prefsPath, "") << "kept in memory";
-    EXPECT_NE(f.warning.find("no data folder to keep the preferences in (neither XDG_DATA_HOME nor HOME"),
-              std::string::npos)
+    EXPECT_NE(
+        f.warning.find("no data folder to keep the preferences in (neither XDG_DATA_HOME nor HOME"),
+        std::string::npos)
         << f.warning;
 }
 
@@ -126,14 +133,20 @@ TEST(Storage, TheContentIsTheFolderBesideTheProgram) {
 TEST(Storage, TheProgramKeepsProgressInTheDataFolder) {
     TempDir dir;
     writeFile(dir.file("script.txt"), "3 call GameManager GameManager CompleteLevel\n");
-    const std::vector<std::string> args{"--headless", "--seconds", "0.2", "--content",
-                                        std::string(LW_FIXTURES_DIR) + "/levels", "--input", dir.file("script.txt")};
+    const std::vector<std::string> args{"--headless",
+                                        "--seconds",
+                                        "0.2",
+                                        "--content",
+                                        std::string(LW_FIXTURES_DIR) + "/levels",
+                                        "--input",
+                                        dir.file("script.txt")};
     {
         Environment env(dir.file("xdg"), dir.file("home"));
         writeFile(dir.file("xdg/lastwave/prefs.json"), R"({"unlockedLevel": 3})");
         auto r = lw::test::runLastwave(args);
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_NE(r.out.find("CompleteLevel → current=1, unlockedNow=3"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("CompleteLevel → current=1, unlockedNow=3"), std::string::npos)
+            << r.out;
     }
     {
         Environment env(std::nullopt, dir.file("home"));
@@ -141,7 +154,8 @@ TEST(Storage, TheProgramKeepsProgressInTheDataFolder) {
         auto r = lw::test::runLastwave(args);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_NE(r.out.find("[GameManager] Unlock Level 2"), std::string::npos) << r.out;
-        EXPECT_EQ(nlohmann::json::parse(lw::test::readFile(dir.file("home/.local/share/lastwave/prefs.json"))),
+        EXPECT_EQ(nlohmann::json::parse(
+                      lw::test::readFile(dir.file("home/.local/share/lastwave/prefs.json"))),
                   nlohmann::json({{"unlockedLevel", 2}}));
     }
     {
@@ -149,7 +163,8 @@ TEST(Storage, TheProgramKeepsProgressInTheDataFolder) {
         Environment env(std::nullopt, std::nullopt);
         auto r = lw::test::runLastwave(args);
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_NE(r.out.find("warning [Prefs] There is no data folder to keep the preferences in"), std::string::npos)
+        EXPECT_NE(r.out.find("warning [Prefs] There is no data folder to keep the preferences in"),
+                  std::string::npos)
             << r.out;
         EXPECT_NE(r.out.find("[GameManager] Unlock Level 2"), std::string::npos) << r.out;
     }

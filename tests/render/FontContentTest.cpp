@@ -20,7 +20,8 @@ TEST(FontContent, TheFacesAreReadFromTheContentOnceAndSayWhyWhenNot) {
     EXPECT_EQ(&Font::regular(shipped->content()), &regular) << "read once";
     EXPECT_EQ(regular.path(), std::string(LW_CONTENT_DIR) + "/fonts/DejaVuSans.ttf");
     EXPECT_TRUE(regular.hasGlyph(0x2192)) << "the arrow of the labels";
-    EXPECT_GT(bold.measureWidth("Level 2", 40), regular.measureWidth("Level 2", 40)) << "bold is wider";
+    EXPECT_GT(bold.measureWidth("Level 2", 40), regular.measureWidth("Level 2", 40))
+        << "bold is wider";
 
     TempDir dir;
     lw::test::writeFile(dir.file("fonts/DejaVuSans-Bold.ttf"), "not a font at all");
@@ -31,6 +32,9 @@ TEST(FontContent, TheFacesAreReadFromTheContentOnceAndSayWhyWhenNot) {
     EXPECT_EQ(Font::bold(elsewhere->content()).error(), "is not a TrueType font");
 
     lw::test::TestWorld inCode;  // content built in code, with no files behind it
-    EXPECT_EQ(Font::regular(inCode->content()).error(), "there is no content folder to read it from");
-    EXPECT_TRUE(Font::regular(inCode->content()).layout("Hi", 20, {{0, 0}, {100, 20}}, lw::TextAnchor::MiddleCenter).empty());
+    EXPECT_EQ(Font::regular(inCode->content()).error(),
+              "there is no content folder to read it from");
+    EXPECT_TRUE(Font::regular(inCode->content())
+                    .layout("Hi", 20, {{0, 0}, {100, 20}}, lw::TextAnchor::MiddleCenter)
+                    .empty());
 }

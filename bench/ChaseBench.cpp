@@ -35,12 +35,16 @@ static void BM_ZombiesChasingOneTarget(benchmark::State& state) {
         target->setTag("Player");
     }
     std::vector<lw::NavAgent*> agents;
+    std::vector<lw::Vec3> spawned;
     for (int i = 0; agents.size() < static_cast<size_t>(count) && i < count * 8; ++i) {
         lw::Vec3 spot{-26.f + static_cast<float>(i % 27) * 2.f, 0.f, -26.f + static_cast<float>(i / 27 % 27) * 2.f};
         lw::Vec3 onMesh;
         if (!nav->samplePosition(spot, 1.f, onMesh)) continue;
         lw::SceneObject* z = w.instantiate(*zombie, onMesh, lw::Quat::identity());
-        if (auto* a = z->getComponent<lw::NavAgent>()) agents.push_back(a);
+        if (auto* a = z->getComponent<lw::NavAgent>()) {
+            agents.push_back(a);
+            spawned.push_back(onMesh);
+        }
     }
     if (static_cast<int>(agents.size()) < count) state.SkipWithError("not enough room on the mesh");
     float t = 0.f;
@@ -51,6 +55,12 @@ static void BM_ZombiesChasingOneTarget(benchmark::State& state) {
         w.step(1.f / 60.f);
     };
     for (int i = 0; i < 30; ++i) frame();  // under way
+    // A zombie left standing (off the crowd, stuck) costs nothing and would flatter the
+    // figure: every one must be walking before the timing starts.
+    int standing = 0;
+    for (size_t i = 0; i < agents.size(); ++i)
+        if (lw::Vec3::distance(agents[i]->transform().position(), spawned[i]) < 0.2f) ++standing;
+    if (standing > 0) state.SkipWithError((std::to_string(standing) + " zombies did not move").c_str());
     w.setProfiling(true);
     for (auto _ : state) frame();
     const double n = static_cast<double>(state.iterations());

@@ -23,7 +23,9 @@ namespace lw {
 
 namespace {
 
-constexpr int kMaxAgents = 256;
+// The crowd starts with room for this many agents and doubles whenever a level adds one
+// more than it holds: a wave is never cut short by the crowd's size.
+constexpr int kInitialAgents = 128;
 constexpr int kMaxVertsPerPoly = 6;
 constexpr unsigned short kWalkFlag = 1;
 // Destinations that move less than this keep their path and only have its end moved.
@@ -53,6 +55,8 @@ struct NavMesh::Impl {
     dtCrowd* crowd = nullptr;
     dtQueryFilter filter;
     int polygons = 0;
+    int capacity = 0;          // agents the crowd holds
+    float crowdRadius = 0.f;   // the largest agent radius the crowd was made for
     std::vector<NavAgent*> agents;  // enabled agents, on the crowd or waiting for a mesh
 
     Impl() {
@@ -68,8 +72,68 @@ struct NavMesh::Impl {
         query = nullptr;
         mesh = nullptr;
         polygons = 0;
+        capacity = 0;
     }
+    dtCrowd* makeCrowd(int agents, float radius) {
+        dtCrowd* c = dtAllocCrowd();
+        if (!c || !c->init(agents, radius, mesh)) {
+            dtFreeCrowd(c);
+            return nullptr;
+        }
+        return c;
+    }
+    bool growCrowd();
 };
+
+// A crowd cannot grow in place: a larger one takes over every agent where it is, with its
+// path, target and velocity, so nothing on screen stops or turns when a wave outgrows it.
+bool NavMesh::Impl::growCrowd() {
+    dtCrowd* bigger = makeCrowd(capacity * 2, crowdRadius);
+    if (!bigger) return false;
+    for (int t = 0; t < DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS; ++t)
+        bigger->setObstacleAvoidanceParams(t, crowd->getObstacleAvoidanceParams(t));
+    // Every slot is taken (that is why it grows), so the agents keep their indices.
+    for (int i = 0; i < crowd->getAgentCount(); ++i) {
+        const dtCrowdAgent* was = crowd->getAgent(i);
+        if (!was || !was->active) continue;
+        int idx = bigger->addAgent(was->npos, &was->params);
+        auto* owner = static_cast<NavAgent*>(was->params.userData);
+        if (owner) owner->agentIndex_ = idx;
+        if (idx < 0) continue;
+        dtCrowdAgent* now = bigger->getEditableAgent(idx);
+        if (was->state == DT_CROWDAGENT_STATE_WALKING && was->corridor.getPathCount() > 0) {
+            now->corridor.reset(was->corridor.getFirstPoly(), was->npos);
+            now->corridor.setCorridor(was->corridor.getTarget(), was->corridor.getPath(),
+                                      was->corridor.getPathCount());
+            now->state = DT_CROWDAGENT_STATE_WALKING;
+        }
+        now->partial = was->partial;
+        now->topologyOptTime = was->topologyOptTime;
+        now->desiredSpeed = was->desiredSpeed;
+        std::copy(was->vel, was->vel + 3, now->vel);
+        std::copy(was->dvel, was->dvel + 3, now->dvel);
+        std::copy(was->nvel, was->nvel + 3, now->nvel);
+        switch (was->targetState) {
+            case DT_CROWDAGENT_TARGET_REQUESTING:
+            case DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE:
+            case DT_CROWDAGENT_TARGET_WAITING_FOR_PATH:
+                // The old crowd's path queue goes with it: ask the new one.
+                bigger->requestMoveTarget(idx, was->targetRef, was->targetPos);
+                break;
+            default:
+                now->targetState = was->targetState;
+                now->targetRef = was->targetRef;
+                std::copy(was->targetPos, was->targetPos + 3, now->targetPos);
+                now->targetReplan = was->targetReplan;
+                now->targetReplanTime = was->targetReplanTime;
+                break;
+        }
+    }
+    dtFreeCrowd(crowd);
+    crowd = bigger;
+    capacity *= 2;
+    return true;
+}
 
 NavMesh::NavMesh(World& world) : world_(world), impl_(std::make_unique<Impl>()) {}
 
@@ -233,13 +297,17 @@ bool NavMesh::build() {
         impl_->release();
         return fail("the mesh query");
     }
-    impl_->crowd = dtAllocCrowd();
     float maxRadius = s.agentRadius * 2.f;
     for (NavAgent* a : impl_->agents) maxRadius = std::max(maxRadius, a->radius);
-    if (!impl_->crowd || !impl_->crowd->init(kMaxAgents, std::max(maxRadius, 1.f), impl_->mesh)) {
+    int capacity = kInitialAgents;
+    while (capacity < static_cast<int>(impl_->agents.size())) capacity *= 2;
+    impl_->crowdRadius = std::max(maxRadius, 1.f);
+    impl_->crowd = impl_->makeCrowd(capacity, impl_->crowdRadius);
+    if (!impl_->crowd) {
         impl_->release();
         return fail("the crowd");
     }
+    impl_->capacity = capacity;
     // Avoidance sampling: enough for a pack of zombies, cheap enough for eighty of them.
     dtObstacleAvoidanceParams avoid = *impl_->crowd->getObstacleAvoidanceParams(0);
     avoid.velBias = 0.5f;
@@ -321,9 +389,10 @@ void NavMesh::placeAgent(NavAgent& a) {
     dtCrowdAgentParams p = paramsOf(a, allowedSpeed(a, false, 0.f));
     p.userData = &a;
     int idx = impl_->crowd->addAgent(&pos.x, &p);
+    if (idx < 0 && impl_->growCrowd()) idx = impl_->crowd->addAgent(&pos.x, &p);
     if (idx < 0) {
-        world_.log().error(format("Navigation: no room for the agent on '{0}' ({1} agents at most)", a.object().path(),
-                                  kMaxAgents));
+        world_.log().error(format("Navigation: no room for the agent on '{0}' ({1} agents on the crowd)",
+                                  a.object().path(), impl_->capacity));
         return;
     }
     a.agentIndex_ = idx;

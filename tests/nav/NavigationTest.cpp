@@ -186,6 +186,50 @@ TEST_F(Navigation, AgentsMadeAfterTheLoadJoinTheMesh) {
     EXPECT_LT(Vec3::distance(o->transform().position(), {-5, 0, 5}), 0.6f);
 }
 
+// A wave larger than the crowd was first made for: every agent joins and walks, and the
+// agents already walking when the crowd makes room keep their pace (their speed changes no
+// faster than their acceleration allows from one frame to the next).
+TEST_F(Navigation, EveryAgentOfABigWaveWalksAndNoneStopsWhenTheCrowdGrows) {
+    load(level());
+    constexpr int kAgents = 300;
+    constexpr float kAcceleration = 20.f;
+    const Vec3 goal{0, 0, 10};
+    std::vector<NavAgent*> agents;
+    std::vector<Vec3> spawned;
+    std::vector<float> lastSpeed;
+    for (int frame = 0; frame < 120; ++frame) {
+        for (int k = 0; k < 20 && static_cast<int>(agents.size()) < kAgents; ++k) {
+            int i = static_cast<int>(agents.size());
+            Vec3 at{-13.2f + static_cast<float>(i % 25) * 1.1f, 0.f, -13.f + static_cast<float>(i / 25)};
+            SceneObject* o = w->createObject("Walker" + std::to_string(i));
+            o->transform().setPosition(at);
+            auto* a = o->addComponent<NavAgent>();
+            a->radius = 0.3f;
+            a->speed = 4.f;
+            a->acceleration = kAcceleration;
+            ASSERT_TRUE(a->isOnNavMesh()) << "agent " << i << " of " << kAgents << " was left off the crowd";
+            agents.push_back(a);
+            spawned.push_back(at);
+        }
+        for (NavAgent* a : agents) ASSERT_TRUE(a->setDestination(goal));
+        w.step();
+        for (size_t i = 0; i < agents.size(); ++i) {
+            float speed = agents[i]->velocity().length();
+            if (i < lastSpeed.size())
+                ASSERT_GE(speed, lastSpeed[i] - kAcceleration / 60.f - 1e-3f)
+                    << "agent " << i << " braked harder than it can at frame " << frame;
+            else
+                lastSpeed.push_back(0.f);
+            lastSpeed[i] = speed;
+        }
+    }
+    int stuck = 0;
+    for (size_t i = 0; i < agents.size(); ++i)
+        if (Vec3::distance(agents[i]->transform().position(), spawned[i]) < 0.5f) ++stuck;
+    EXPECT_EQ(stuck, 0);
+    EXPECT_TRUE(w.log().messages(LogLevel::Error).empty());
+}
+
 TEST(NavigationContent, BadFieldValuesAreNamed) {
     struct Case {
         std::string component;

@@ -1,18 +1,34 @@
 #include <benchmark/benchmark.h>
 
-#include <cmath>
+#include <chrono>
 #include <filesystem>
+#include <string>
 
-#include "engine/core/ServiceRegistry.h"
-#include "engine/core/Template.h"
+#include "bench/PlainChase.h"
+#include "bench/ProjectChase.h"
 #include "engine/core/World.h"
-#include "engine/nav/NavAgent.h"
-#include "engine/nav/NavMesh.h"
-#include "game/zombies/ZombieSpawnController.h"
 
 namespace {
 
 std::filesystem::path contentDir() { return std::filesystem::path(__FILE__).parent_path().parent_path() / "content"; }
+std::filesystem::path levelFile() { return contentDir() / "scenes" / "Scenes" / "Level05.json"; }
+
+// Half a second under way. A zombie left standing (off the crowd, stuck) costs nothing and
+// would flatter the figure: every one must have walked, if only a few centimetres in a
+// crush, before the timing starts.
+template <class Chase>
+bool underWay(Chase& chase, benchmark::State& state) {
+    if (!chase.error().empty()) {
+        state.SkipWithError(chase.error().c_str());
+        return false;
+    }
+    for (int i = 0; i < 30; ++i) chase.frame();
+    if (chase.leastWalked() < 0.05f) {
+        state.SkipWithError("a zombie did not move");
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -20,53 +36,55 @@ std::filesystem::path contentDir() { return std::filesystem::path(__FILE__).pare
 // target that circles the level: crowd update, physics step, animators and every
 // component's upkeep. The counters give the share of the physics and navigation phases.
 static void BM_ZombiesChasingOneTarget(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    lw::World w;
-    lw::ServiceRegistry::installAll(w);
-    w.content().load(contentDir());
-    w.loadFirstScene("Level05");
-    // The waves stay out of it: the zombies here are placed by the benchmark.
-    if (auto* ctl = w.findFirst<lw::ZombieSpawnController>()) ctl->setEnabled(false);
-    auto* nav = w.service<lw::NavMesh>();
-    const lw::Template* zombie = w.content().findTemplate("Zombie");
-    lw::SceneObject* target = w.findWithTag("Player");
-    if (!target) {
-        target = w.createObject("Target");
-        target->setTag("Player");
-    }
-    std::vector<lw::NavAgent*> agents;
-    std::vector<lw::Vec3> spawned;
-    for (int i = 0; agents.size() < static_cast<size_t>(count) && i < count * 8; ++i) {
-        lw::Vec3 spot{-26.f + static_cast<float>(i % 27) * 2.f, 0.f, -26.f + static_cast<float>(i / 27 % 27) * 2.f};
-        lw::Vec3 onMesh;
-        if (!nav->samplePosition(spot, 1.f, onMesh)) continue;
-        lw::SceneObject* z = w.instantiate(*zombie, onMesh, lw::Quat::identity());
-        if (auto* a = z->getComponent<lw::NavAgent>()) {
-            agents.push_back(a);
-            spawned.push_back(onMesh);
-        }
-    }
-    if (static_cast<int>(agents.size()) < count) state.SkipWithError("not enough room on the mesh");
-    float t = 0.f;
-    auto frame = [&] {
-        t += 1.f / 60.f;
-        target->transform().setPosition({std::sin(t * 0.3f) * 18.f, 0.f, std::cos(t * 0.3f) * 18.f});
-        for (auto* a : agents) a->setDestination(target->transform().position());
-        w.step(1.f / 60.f);
-    };
-    for (int i = 0; i < 30; ++i) frame();  // under way
-    // A zombie left standing (off the crowd, stuck) costs nothing and would flatter the
-    // figure: every one must be walking before the timing starts.
-    int standing = 0;
-    for (size_t i = 0; i < agents.size(); ++i)
-        if (lw::Vec3::distance(agents[i]->transform().position(), spawned[i]) < 0.2f) ++standing;
-    if (standing > 0) state.SkipWithError((std::to_string(standing) + " zombies did not move").c_str());
+    ProjectChase chase(contentDir(), static_cast<int>(state.range(0)));
+    if (!underWay(chase, state)) return;
+    lw::World& w = chase.world();
     w.setProfiling(true);
-    for (auto _ : state) frame();
+    for (auto _ : state) chase.frame();
     const double n = static_cast<double>(state.iterations());
-    state.counters["zombies"] = static_cast<double>(agents.size());
+    state.counters["zombies"] = chase.zombies();
     state.counters["physics_us"] = w.phaseSeconds(lw::FramePhase::Physics) / n * 1e6;
     state.counters["crowd_us"] = w.phaseSeconds(lw::FramePhase::Navigation) / n * 1e6;
     state.counters["animation_us"] = w.phaseSeconds(lw::FramePhase::Animation) / n * 1e6;
 }
 BENCHMARK(BM_ZombiesChasingOneTarget)->Arg(80)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// The same chase on Bullet and DetourCrowd alone, with the game's settings: the floor the
+// game's frame is measured against.
+static void BM_PlainLibrariesChasingOneTarget(benchmark::State& state) {
+    PlainChase chase(levelFile(), {static_cast<int>(state.range(0)), true});
+    if (!underWay(chase, state)) return;
+    double crowd = chase.crowdSeconds(), physics = chase.physicsSeconds();
+    for (auto _ : state) chase.frame();
+    const double n = static_cast<double>(state.iterations());
+    state.counters["zombies"] = chase.zombies();
+    state.counters["physics_us"] = (chase.physicsSeconds() - physics) / n * 1e6;
+    state.counters["crowd_us"] = (chase.crowdSeconds() - crowd) / n * 1e6;
+}
+BENCHMARK(BM_PlainLibrariesChasingOneTarget)->Arg(80)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// The two side by side, a frame of each in turn, so a busy machine slows both alike: the
+// ratio is the game's frame over the plain libraries' frame.
+static void BM_ChaseAgainstPlainLibraries(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const int zombies = static_cast<int>(state.range(0));
+    ProjectChase project(contentDir(), zombies);
+    PlainChase plain(levelFile(), {zombies, true});
+    if (!underWay(project, state) || !underWay(plain, state)) return;
+    double projectSeconds = 0.0, plainSeconds = 0.0;
+    for (auto _ : state) {
+        auto a = Clock::now();
+        project.frame();
+        auto b = Clock::now();
+        plain.frame();
+        auto c = Clock::now();
+        projectSeconds += std::chrono::duration<double>(b - a).count();
+        plainSeconds += std::chrono::duration<double>(c - b).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["zombies"] = project.zombies();
+    state.counters["project_us"] = projectSeconds / n * 1e6;
+    state.counters["plain_us"] = plainSeconds / n * 1e6;
+    state.counters["ratio"] = plainSeconds > 0.0 ? projectSeconds / plainSeconds : 0.0;
+}
+BENCHMARK(BM_ChaseAgainstPlainLibraries)->Arg(80)->Arg(500)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,57 @@
+#include "bench/ProjectChase.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/ServiceRegistry.h"
+#include "engine/core/Template.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavMesh.h"
+#include "game/zombies/ZombieSpawnController.h"
+
+ProjectChase::ProjectChase(const std::filesystem::path& contentDir, int zombies)
+    : world_(std::make_unique<lw::World>()) {
+    lw::World& w = *world_;
+    lw::ServiceRegistry::installAll(w);
+    w.content().load(contentDir);
+    w.loadFirstScene("Level05");
+    if (auto* ctl = w.findFirst<lw::ZombieSpawnController>()) ctl->setEnabled(false);
+    auto* nav = w.service<lw::NavMesh>();
+    const lw::Template* zombie = w.content().findTemplate("Zombie");
+    target_ = w.findWithTag("Player");
+    if (!target_) {
+        target_ = w.createObject("Target");
+        target_->setTag("Player");
+    }
+    for (int i = 0; agents_.size() < static_cast<size_t>(zombies) && i < zombies * 8; ++i) {
+        lw::Vec3 spot{-26.f + static_cast<float>(i % 27) * 2.f, 0.f, -26.f + static_cast<float>(i / 27 % 27) * 2.f};
+        lw::Vec3 onMesh;
+        if (!nav->samplePosition(spot, 1.f, onMesh)) continue;
+        lw::SceneObject* z = w.instantiate(*zombie, onMesh, lw::Quat::identity());
+        if (auto* a = z->getComponent<lw::NavAgent>()) {
+            agents_.push_back(a);
+            last_.push_back(onMesh);
+        }
+    }
+    walked_.assign(agents_.size(), 0.f);
+    if (static_cast<int>(agents_.size()) < zombies) error_ = "not enough room on the mesh";
+}
+
+ProjectChase::~ProjectChase() = default;
+
+void ProjectChase::frame() {
+    t_ += 1.f / 60.f;
+    target_->transform().setPosition({std::sin(t_ * 0.3f) * 18.f, 0.f, std::cos(t_ * 0.3f) * 18.f});
+    for (auto* a : agents_) a->setDestination(target_->transform().position());
+    world_->step(1.f / 60.f);
+    for (size_t k = 0; k < agents_.size(); ++k) {
+        lw::Vec3 now = agents_[k]->transform().position();
+        walked_[k] += lw::Vec3::distance(now, last_[k]);
+        last_[k] = now;
+    }
+}
+
+float ProjectChase::leastWalked() const {
+    return walked_.empty() ? 0.f : *std::min_element(walked_.begin(), walked_.end());
+}

@@ -59,6 +59,17 @@ struct NavMesh::Impl {
     float crowdRadius = 0.f;   // the largest agent radius the crowd was made for
     std::vector<NavAgent*> agents;  // enabled agents, on the crowd or waiting for a mesh
 
+    // The last few nearest-polygon answers. A wave re-aims at one player every frame: the
+    // first zombie's question is answered by the mesh, the rest by this. The mesh does not
+    // change between builds, so an answer stays true until the next build.
+    struct Nearest {
+        Vec3 p, halfExtents, out;
+        dtPolyRef ref = 0;
+        bool used = false;
+    };
+    std::array<Nearest, 4> nearest{};
+    size_t nextNearest = 0;
+
     Impl() {
         filter.setIncludeFlags(0xffff);
         filter.setExcludeFlags(0);
@@ -73,6 +84,7 @@ struct NavMesh::Impl {
         mesh = nullptr;
         polygons = 0;
         capacity = 0;
+        nearest.fill({});
     }
     dtCrowd* makeCrowd(int agents, float radius) {
         dtCrowd* c = dtAllocCrowd();
@@ -410,11 +422,20 @@ bool NavMesh::agentOnMesh(const NavAgent& a) const {
 
 bool NavMesh::nearestPoly(Vec3 p, Vec3 halfExtents, Vec3& out, unsigned int& ref) const {
     if (!impl_->query) return false;
+    for (const Impl::Nearest& n : impl_->nearest)
+        if (n.used && n.p == p && n.halfExtents == halfExtents) {
+            out = n.out;
+            ref = static_cast<unsigned int>(n.ref);
+            return n.ref != 0;
+        }
     dtPolyRef r = 0;
     float nearest[3];
-    if (dtStatusFailed(impl_->query->findNearestPoly(&p.x, &halfExtents.x, &impl_->filter, &r, nearest)) || !r)
-        return false;
-    out = vec(nearest);
+    if (dtStatusFailed(impl_->query->findNearestPoly(&p.x, &halfExtents.x, &impl_->filter, &r, nearest))) r = 0;
+    Impl::Nearest& slot = impl_->nearest[impl_->nextNearest];
+    impl_->nextNearest = (impl_->nextNearest + 1) % impl_->nearest.size();
+    slot = {p, halfExtents, r ? vec(nearest) : Vec3{}, r, true};
+    if (!r) return false;
+    out = slot.out;
     ref = static_cast<unsigned int>(r);
     return true;
 }

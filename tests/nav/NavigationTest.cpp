@@ -175,6 +175,21 @@ TEST_F(Navigation, SamplePositionFindsTheNearestPointWithinTheRadius) {
     }
 }
 
+// Answers are remembered between questions (a wave asks for the player's place once per
+// zombie); a new mesh must answer afresh.
+TEST_F(Navigation, SamplePositionAnswersFromTheMeshAsItIsNow) {
+    load(level());
+    Vec3 out;
+    ASSERT_TRUE(nav->samplePosition({5, 0.5f, -5}, 2.f, out));
+    EXPECT_NEAR(out.y, 0.f, 0.15f);
+    ASSERT_TRUE(nav->samplePosition({5, 0.5f, -5}, 2.f, out));
+    EXPECT_NEAR(out.y, 0.f, 0.15f);
+    w->findActive("Floor")->transform().setPosition({0, 0.5f, 0});
+    ASSERT_TRUE(nav->build());
+    ASSERT_TRUE(nav->samplePosition({5, 0.5f, -5}, 2.f, out));
+    EXPECT_NEAR(out.y, 1.f, 0.15f);
+}
+
 TEST_F(Navigation, AgentsMadeAfterTheLoadJoinTheMesh) {
     load(level());
     SceneObject* o = w->createObject("Late");

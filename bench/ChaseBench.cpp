@@ -36,7 +36,7 @@ bool underWay(Chase& chase, benchmark::State& state) {
 // target that circles the level: crowd update, physics step, animators and every
 // component's upkeep. The counters give the share of the physics and navigation phases.
 static void BM_ZombiesChasingOneTarget(benchmark::State& state) {
-    ProjectChase chase(contentDir(), static_cast<int>(state.range(0)));
+    ProjectChase chase(contentDir(), static_cast<int>(state.range(0)), false);
     if (!underWay(chase, state)) return;
     lw::World& w = chase.world();
     w.setProfiling(true);
@@ -63,12 +63,14 @@ static void BM_PlainLibrariesChasingOneTarget(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainLibrariesChasingOneTarget)->Arg(80)->Arg(500)->Unit(benchmark::kMicrosecond);
 
+namespace {
+
 // The two side by side, a frame of each in turn, so a busy machine slows both alike: the
-// ratio is the game's frame over the plain libraries' frame.
-static void BM_ChaseAgainstPlainLibraries(benchmark::State& state) {
+// ratio is the game's frame over the plain libraries' frame (with full avoidance).
+void chaseAgainstPlainLibraries(benchmark::State& state, bool avoidanceDetail) {
     using Clock = std::chrono::steady_clock;
     const int zombies = static_cast<int>(state.range(0));
-    ProjectChase project(contentDir(), zombies);
+    ProjectChase project(contentDir(), zombies, avoidanceDetail);
     PlainChase plain(levelFile(), {zombies, true});
     if (!underWay(project, state) || !underWay(plain, state)) return;
     double projectSeconds = 0.0, plainSeconds = 0.0;
@@ -87,4 +89,16 @@ static void BM_ChaseAgainstPlainLibraries(benchmark::State& state) {
     state.counters["plain_us"] = plainSeconds / n * 1e6;
     state.counters["ratio"] = plainSeconds > 0.0 ? projectSeconds / plainSeconds : 0.0;
 }
+
+}  // namespace
+
+// Both with full avoidance for every zombie.
+static void BM_ChaseAgainstPlainLibraries(benchmark::State& state) { chaseAgainstPlainLibraries(state, false); }
 BENCHMARK(BM_ChaseAgainstPlainLibraries)->Arg(80)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// The game as it plays, with avoidance by distance from the player, against the plain
+// libraries with full avoidance.
+static void BM_ChaseWithAvoidanceDetailAgainstPlainLibraries(benchmark::State& state) {
+    chaseAgainstPlainLibraries(state, true);
+}
+BENCHMARK(BM_ChaseWithAvoidanceDetailAgainstPlainLibraries)->Arg(80)->Arg(500)->Unit(benchmark::kMicrosecond);

@@ -10,7 +10,7 @@
 #include "engine/nav/NavMesh.h"
 #include "game/zombies/ZombieSpawnController.h"
 
-ProjectChase::ProjectChase(const std::filesystem::path& contentDir, int zombies)
+ProjectChase::ProjectChase(const std::filesystem::path& contentDir, int zombies, bool avoidanceDetail)
     : world_(std::make_unique<lw::World>()) {
     lw::World& w = *world_;
     lw::ServiceRegistry::installAll(w);
@@ -24,6 +24,7 @@ ProjectChase::ProjectChase(const std::filesystem::path& contentDir, int zombies)
         target_ = w.createObject("Target");
         target_->setTag("Player");
     }
+    nav->setAvoidanceFocus(avoidanceDetail ? target_ : nullptr);
     for (int i = 0; agents_.size() < static_cast<size_t>(zombies) && i < zombies * 8; ++i) {
         lw::Vec3 spot{-26.f + static_cast<float>(i % 27) * 2.f, 0.f, -26.f + static_cast<float>(i / 27 % 27) * 2.f};
         lw::Vec3 onMesh;

@@ -18,7 +18,9 @@ class World;
 // whole game frame: every component's upkeep, the crowd, physics, animators, audio.
 class ProjectChase {
 public:
-    ProjectChase(const std::filesystem::path& contentDir, int zombies);
+    // `avoidanceDetail`: zombies far from the target steer round each other with less care,
+    // as in the game; off, every zombie gets full avoidance.
+    ProjectChase(const std::filesystem::path& contentDir, int zombies, bool avoidanceDetail);
     ~ProjectChase();
 
     // Empty when the chase is ready, else why it is not.

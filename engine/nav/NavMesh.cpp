@@ -30,6 +30,11 @@ constexpr int kMaxVertsPerPoly = 6;
 constexpr unsigned short kWalkFlag = 1;
 // Destinations that move less than this keep their path and only have its end moved.
 constexpr float kNudge = 1.f;
+// An agent near a border of the avoidance levels keeps its level until it is this far past
+// the border, so one walking along it does not switch every frame.
+constexpr float kAvoidanceBand = 1.f;
+// The crowd's avoidance settings, by level: full and coarse (the third level has none).
+constexpr unsigned char kFullAvoidance = 0, kCoarseAvoidance = 1;
 
 struct RecastParts {
     rcHeightfield* solid = nullptr;
@@ -321,12 +326,17 @@ bool NavMesh::build() {
     }
     impl_->capacity = capacity;
     // Avoidance sampling: enough for a pack of zombies, cheap enough for eighty of them.
-    dtObstacleAvoidanceParams avoid = *impl_->crowd->getObstacleAvoidanceParams(0);
+    dtObstacleAvoidanceParams avoid = *impl_->crowd->getObstacleAvoidanceParams(kFullAvoidance);
     avoid.velBias = 0.5f;
     avoid.adaptiveDivs = 5;
     avoid.adaptiveRings = 2;
     avoid.adaptiveDepth = 2;
-    impl_->crowd->setObstacleAvoidanceParams(0, &avoid);
+    impl_->crowd->setObstacleAvoidanceParams(kFullAvoidance, &avoid);
+    // Far off, one ring at one depth: a quarter of the samples, and at that distance a
+    // zombie that brushes past another instead of side-stepping it looks the same.
+    avoid.adaptiveRings = 1;
+    avoid.adaptiveDepth = 1;
+    impl_->crowd->setObstacleAvoidanceParams(kCoarseAvoidance, &avoid);
     impl_->polygons = r.poly->npolys;
     std::vector<NavAgent*> waiting = impl_->agents;
     for (NavAgent* a : waiting) placeAgent(*a);
@@ -343,6 +353,8 @@ void NavMesh::onSceneLoaded() {
     s.agentSlope = settingFloat(world_, "agentSlope", s.agentSlope, 0.f, 89.f);
     // Finer cells follow walls more closely and take longer to build (0: from the radius).
     s.cellSize = settingFloat(world_, "cellSize", 0.f, 0.f, 2.f);
+    s.avoidanceNear = settingFloat(world_, "avoidanceNear", s.avoidanceNear, 0.f, 10000.f);
+    s.avoidanceFar = std::max(s.avoidanceNear, settingFloat(world_, "avoidanceFar", s.avoidanceFar, 0.f, 10000.f));
     settings_ = s;
     build();
 }
@@ -361,7 +373,7 @@ float allowedSpeed(const NavAgent& a, bool braking, float remaining) {
     return std::min(v, std::max(std::sqrt(2.f * std::max(a.acceleration, 0.f) * room), 0.1f));
 }
 
-dtCrowdAgentParams paramsOf(const NavAgent& a, float maxSpeed) {
+dtCrowdAgentParams paramsOf(const NavAgent& a, float maxSpeed, int avoidance) {
     dtCrowdAgentParams p{};
     p.radius = std::max(a.radius, 0.01f);
     p.height = std::max(a.height, 0.01f);
@@ -370,9 +382,9 @@ dtCrowdAgentParams paramsOf(const NavAgent& a, float maxSpeed) {
     p.collisionQueryRange = p.radius * 12.f;
     p.pathOptimizationRange = p.radius * 30.f;
     p.separationWeight = 2.f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    p.obstacleAvoidanceType = 0;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION |
+                    (avoidance < 2 ? DT_CROWD_OBSTACLE_AVOIDANCE : 0);
+    p.obstacleAvoidanceType = avoidance == 1 ? kCoarseAvoidance : kFullAvoidance;
     p.queryFilterType = 0;
     return p;
 }
@@ -398,7 +410,7 @@ void NavMesh::placeAgent(NavAgent& a) {
     if (a.agentIndex_ >= 0) impl_->crowd->removeAgent(a.agentIndex_);
     a.agentIndex_ = -1;
     Vec3 pos = a.transform().position();
-    dtCrowdAgentParams p = paramsOf(a, allowedSpeed(a, false, 0.f));
+    dtCrowdAgentParams p = paramsOf(a, allowedSpeed(a, false, 0.f), a.avoidance_);
     p.userData = &a;
     int idx = impl_->crowd->addAgent(&pos.x, &p);
     if (idx < 0 && impl_->growCrowd()) idx = impl_->crowd->addAgent(&pos.x, &p);
@@ -411,7 +423,7 @@ void NavMesh::placeAgent(NavAgent& a) {
     const dtCrowdAgent* ag = impl_->crowd->getAgent(idx);
     a.simPosition_ = ag->state == DT_CROWDAGENT_STATE_WALKING ? vec(ag->npos) : pos;
     a.lastWritten_ = pos;
-    a.lastParams_ = {p.maxSpeed, a.acceleration, a.radius, a.height};
+    a.lastParams_ = {p.maxSpeed, a.acceleration, a.radius, a.height, static_cast<float>(a.avoidance_)};
 }
 
 bool NavMesh::agentOnMesh(const NavAgent& a) const {
@@ -505,10 +517,24 @@ float NavMesh::pathLength(const NavAgent& a) const {
     return sum + Vec3::distance(p, a.target_);
 }
 
+int NavMesh::avoidanceLevel(const NavAgent& a) const { return a.avoidance_; }
+
+int NavMesh::wantedAvoidance(const NavAgent& a, Vec3 focus) const {
+    const float near = settings_.avoidanceNear, far = settings_.avoidanceFar;
+    auto levelAt = [&](float d) { return d < near ? 0 : d < far ? 1 : 2; };
+    float d = Vec3::distance(a.transform().position(), focus);
+    int want = levelAt(d);
+    if (want > a.avoidance_ && levelAt(d - kAvoidanceBand) == a.avoidance_) return a.avoidance_;
+    if (want < a.avoidance_ && levelAt(d + kAvoidanceBand) == a.avoidance_) return a.avoidance_;
+    return want;
+}
+
 void NavMesh::onPhase(FramePhase phase) {
     if (phase != FramePhase::Navigation || !impl_->crowd) return;
     float dt = world_.time().deltaTime();
     dtCrowd& crowd = *impl_->crowd;
+    const SceneObject* focus = focus_.get();
+    const Vec3 focusAt = focus ? focus->transform().position() : Vec3{};
     std::vector<NavAgent*> agents = impl_->agents;
     for (NavAgent* a : agents) {
         if (a->agentIndex_ < 0) continue;
@@ -529,9 +555,10 @@ void NavMesh::onPhase(FramePhase phase) {
             a->lastWritten_ = pos;
         }
         float speedNow = allowedSpeed(*a, a->hasPath_ && !a->arrived_, a->remaining_);
-        std::array<float, 4> now{speedNow, a->acceleration, a->radius, a->height};
+        a->avoidance_ = focus ? wantedAvoidance(*a, focusAt) : 0;
+        std::array<float, 5> now{speedNow, a->acceleration, a->radius, a->height, static_cast<float>(a->avoidance_)};
         if (now != a->lastParams_) {
-            dtCrowdAgentParams p = paramsOf(*a, speedNow);
+            dtCrowdAgentParams p = paramsOf(*a, speedNow, a->avoidance_);
             p.userData = a;
             crowd.updateAgentParameters(a->agentIndex_, &p);
             a->lastParams_ = now;

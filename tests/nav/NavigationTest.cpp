@@ -245,6 +245,49 @@ TEST_F(Navigation, EveryAgentOfABigWaveWalksAndNoneStopsWhenTheCrowdGrows) {
     EXPECT_TRUE(w.log().messages(LogLevel::Error).empty());
 }
 
+// Avoidance by distance from the focus: full near it, coarse further out, none beyond; an
+// agent just past a border keeps its level until it is a metre past, and without a focus
+// every agent is back to full care.
+TEST(NavigationAvoidance, AgentsSteerWithLessCareFarFromTheFocus) {
+    TestWorld w;
+    w.installServices();
+    w->content().addSceneJson("Level", {{"objects", level()}});
+    w->content().setSettings({{"buildList", {"Level"}},
+                              {"navigation", {{"avoidanceNear", 5.0}, {"avoidanceFar", 10.0}}}});
+    w->content().compileAll();
+    ASSERT_TRUE(w->loadFirstScene(0));
+    auto* nav = w->service<NavMesh>();
+    SceneObject* eye = w->createObject("Eye");
+    eye->transform().setPosition({-12, 0, -12});
+    nav->setAvoidanceFocus(eye);
+    auto agentAt = [&](float x) {
+        SceneObject* o = w->createObject("Agent");
+        o->transform().setPosition({x, 0, -12});
+        return o->addComponent<NavAgent>();
+    };
+    NavAgent* nearAgent = agentAt(-10);
+    NavAgent* midAgent = agentAt(-5);
+    NavAgent* farAgent = agentAt(0);
+    w.step();
+    EXPECT_EQ(nav->avoidanceLevel(*nearAgent), 0);
+    EXPECT_EQ(nav->avoidanceLevel(*midAgent), 1);
+    EXPECT_EQ(nav->avoidanceLevel(*farAgent), 2);
+
+    struct Case {
+        float x;  // where the far agent is put next, in turn
+        int level;
+    } cases[] = {{-2.5f, 2}, {-2.9f, 2}, {-3.5f, 1}, {-7.5f, 1}, {-8.5f, 0}, {-6.5f, 0}, {-5.5f, 1}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(farAgent->warp({c.x, 0, -12}));
+        w.step();
+        EXPECT_EQ(nav->avoidanceLevel(*farAgent), c.level) << "at " << c.x + 12.f << " m from the focus";
+    }
+    nav->setAvoidanceFocus(nullptr);
+    w.step();
+    EXPECT_EQ(nav->avoidanceLevel(*midAgent), 0);
+    EXPECT_EQ(nav->avoidanceLevel(*farAgent), 0);
+}
+
 TEST(NavigationContent, BadFieldValuesAreNamed) {
     struct Case {
         std::string component;

@@ -22,6 +22,15 @@
 
 namespace lw {
 
+namespace {
+
+int contentError(const ContentError& e) {
+    std::cerr << "lastwave: content error: " << e.what() << "\n";
+    return 2;
+}
+
+}  // namespace
+
 int App::main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     Options o;
@@ -76,8 +85,7 @@ int App::run(const Options& o) {
     try {
         world.content().load(o.contentDir.empty() ? LW_DEFAULT_CONTENT_DIR : o.contentDir);
     } catch (const ContentError& e) {
-        std::cerr << "lastwave: content error: " << e.what() << "\n";
-        return 2;
+        return contentError(e);
     }
 
     std::optional<InputScript> script;
@@ -90,14 +98,20 @@ int App::run(const Options& o) {
         }
     }
 
-    if (!o.scene.empty()) {
-        if (!world.loadFirstScene(o.scene)) {
-            std::cerr << "lastwave: --scene: no scene '" << o.scene << "' in the build list\n";
+    // Some content is only found wrong as its scene loads: level geometry the navigation
+    // mesh cannot hold.
+    try {
+        if (!o.scene.empty()) {
+            if (!world.loadFirstScene(o.scene)) {
+                std::cerr << "lastwave: --scene: no scene '" << o.scene << "' in the build list\n";
+                return 2;
+            }
+        } else if (!world.loadFirstScene(0)) {
+            std::cerr << "lastwave: the build list is empty\n";
             return 2;
         }
-    } else if (!world.loadFirstScene(0)) {
-        std::cerr << "lastwave: the build list is empty\n";
-        return 2;
+    } catch (const ContentError& e) {
+        return contentError(e);
     }
 
     std::string scriptError;
@@ -139,7 +153,11 @@ int App::run(const Options& o) {
             step = std::chrono::duration<float>(now - last).count();
             last = now;
         }
-        world.step(step);
+        try {
+            world.step(step);
+        } catch (const ContentError& e) {
+            return contentError(e);
+        }
     }
     if (!scriptError.empty()) {
         std::cerr << "lastwave: input script: " << scriptError << "\n";

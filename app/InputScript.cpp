@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/Component.h"
+#include "engine/core/FileReader.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/input/Gamepad.h"
@@ -48,11 +48,9 @@ bool isTrigger(GamepadAxis a) { return a == GamepadAxis::LeftTrigger || a == Gam
 std::string InputScript::where(const Event& e) const { return file_ + ":" + std::to_string(e.line) + ": "; }
 
 InputScript InputScript::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error(path + ": cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), path);
+    FileReader::Result file = FileReader::read(path, FileReader::kInputScriptLimit);
+    if (!file.ok()) throw Error(path + ": " + file.reason);
+    return parse(file.text, path);
 }
 
 InputScript InputScript::parse(const std::string& text, const std::string& file) {

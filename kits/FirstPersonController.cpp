@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
+#include "engine/core/CompileContext.h"
+#include "engine/core/ContentError.h"
+#include "engine/core/ContentLibrary.h"
 #include "engine/core/FieldChecks.h"
 #include "engine/core/Format.h"
 #include "engine/core/SceneObject.h"
@@ -18,6 +22,25 @@ namespace lw {
 namespace {
 
 bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+constexpr const char* kSensitivitySetting = "controls.lookSensitivity";
+
+// The look sensitivity a settings value gives: 1 when absent, none when it is not a number
+// greater than 0 and at most 100.
+std::optional<float> sensitivityOf(const nlohmann::json& v) {
+    if (v.is_null()) return 1.f;
+    if (v.is_number() && std::isfinite(v.get<double>()) && v.get<double>() > 0.0 && v.get<double>() <= 100.0)
+        return v.get<float>();
+    return std::nullopt;
+}
+
+// Read when the controller starts; checked when content with a controller is loaded.
+void checkSensitivity(const lw::ContentFields&, lw::CompileContext& ctx) {
+    nlohmann::json v = ctx.library().setting(kSensitivitySetting, nullptr);
+    if (!sensitivityOf(v))
+        throw lw::ContentError("settings.json", "", kSensitivitySetting,
+                               "expected a number greater than 0 and at most 100, got " + v.dump());
+}
 
 // Degrees from [0, 360) to (-180, 180], so a camera authored looking slightly up reads
 // as a small negative pitch rather than as 350.
@@ -60,15 +83,7 @@ void FirstPersonController::onEnable() {
 }
 
 void FirstPersonController::readSensitivity() {
-    lookSensitivity_ = 1.f;
-    nlohmann::json v = world().content().setting("controls.lookSensitivity", nullptr);
-    if (v.is_null()) return;
-    if (v.is_number() && std::isfinite(v.get<double>()) && v.get<double>() > 0.0 && v.get<double>() <= 100.0) {
-        lookSensitivity_ = v.get<float>();
-        return;
-    }
-    world().log().error("settings.json: controls.lookSensitivity: expected a number greater than 0 and at most 100, got " +
-                        v.dump() + "; using 1");
+    lookSensitivity_ = sensitivityOf(world().content().setting(kSensitivitySetting, nullptr)).value_or(1.f);
 }
 
 void FirstPersonController::checkClamps() {
@@ -212,4 +227,5 @@ LW_REGISTER_AS(lw::FirstPersonController, FirstPersonController) {
     t.field("topClamp", &C::topClamp, pitchDegrees);
     t.field("bottomClamp", &C::bottomClamp, pitchDegrees);
     t.field("cameraTarget", &C::cameraTarget);
+    t.check(lw::checkSensitivity);
 }

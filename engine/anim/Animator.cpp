@@ -1,6 +1,7 @@
 #include "engine/anim/Animator.h"
 
 #include "engine/anim/AnimationService.h"
+#include "engine/core/CompileContext.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/InstanceContext.h"
 #include "engine/core/TypeBuilder.h"
@@ -9,9 +10,37 @@
 LW_REGISTER_AS(lw::Animator, Animator) {
     t.field("controller", &lw::Animator::controller);
     t.field("clips", &lw::Animator::clips);
+    t.check(&lw::Animator::checkContent);
 }
 
 namespace lw {
+
+void Animator::checkContent(const ContentFields& fields, CompileContext& ctx) {
+    // A misspelt clip or part would only hold a pose at run time: refuse it at load.
+    auto given = [&](const char* field) -> const nlohmann::json* {
+        auto it = fields.find(field);
+        return it == fields.end() ? nullptr : it->second;
+    };
+    const nlohmann::json* clipsJson = given("clips");
+    if (!clipsJson) return;
+    const std::string object = ctx.objectPath();
+    ctx.setLocation(object, "Animator.clips");
+    std::shared_ptr<const ClipLibrary> lib = FieldCodec<std::shared_ptr<const ClipLibrary>>::read(*clipsJson, ctx);
+    if (!lib) return;
+    for (const std::string& part : lib->parts)
+        if (ctx.findBelow(ctx.objectNode(), part) < 0)
+            ctx.fail("no part '" + part + "' below the object for " + lib->source + " to move");
+    const nlohmann::json* graphJson = given("controller");
+    if (!graphJson) return;
+    ctx.setLocation(object, "Animator.controller");
+    std::shared_ptr<const AnimatorGraph> graph = FieldCodec<std::shared_ptr<const AnimatorGraph>>::read(*graphJson, ctx);
+    if (!graph) return;
+    for (const auto& st : graph->states)
+        if (!st.clip.empty() && !lib->find(st.clip)) {
+            ctx.setLocation(object, "Animator.controller.states[" + st.name + "].clip");
+            ctx.fail("no clip '" + st.clip + "' in " + lib->source);
+        }
+}
 
 namespace {
 const std::string kNoState;

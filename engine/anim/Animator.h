@@ -15,6 +15,8 @@
 
 namespace lw {
 
+class CompileContext;
+
 // Runs a state machine graph for one object: bool and trigger parameters, the current
 // state and its normalized time, transitions, and this animator's own instances of the
 // graph's state behaviours. The animation service steps every active, enabled animator
@@ -36,6 +38,10 @@ public:
 
     void onCreate() override;
     void onDestroy() override;
+
+    // At load: every part the clips move lies below the object, and every state's clip is
+    // in the clips.
+    static void checkContent(const ContentFields& fields, CompileContext& ctx);
 
     // Parameters. A name the graph does not have (or of the other kind) is reported once
     // per animator and name, and ignored.

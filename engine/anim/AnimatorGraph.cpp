@@ -268,10 +268,15 @@ std::shared_ptr<const AnimatorGraph> AnimatorGraph::load(const std::string& name
                                                  referringObject, referringField);
 }
 
+std::shared_ptr<const AnimatorGraph> FieldCodec<std::shared_ptr<const AnimatorGraph>>::read(const nlohmann::json& j,
+                                                                                             CompileContext& ctx) {
+    return NamedContentFile<AnimatorGraph>::value(j, ctx, "animators", "animator graph",
+                                                  "expected the name of a graph under animators/ or a graph object");
+}
+
 FieldWriter<std::shared_ptr<const AnimatorGraph>> FieldCodec<std::shared_ptr<const AnimatorGraph>>::compile(
     const nlohmann::json& j, CompileContext& ctx) {
-    return NamedContentFile<AnimatorGraph>::field(j, ctx, "animators", "animator graph",
-                                                  "expected the name of a graph under animators/ or a graph object");
+    return constantWriter(read(j, ctx));
 }
 
 }  // namespace lw

@@ -79,6 +79,7 @@ public:
 // written in place.
 template <>
 struct FieldCodec<std::shared_ptr<const AnimatorGraph>> {
+    static std::shared_ptr<const AnimatorGraph> read(const nlohmann::json& j, CompileContext& ctx);
     static FieldWriter<std::shared_ptr<const AnimatorGraph>> compile(const nlohmann::json& j, CompileContext& ctx);
 };
 

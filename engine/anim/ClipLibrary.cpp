@@ -216,10 +216,15 @@ std::shared_ptr<const ClipLibrary> ClipLibrary::load(const std::string& name, Co
                                                referringObject, referringField);
 }
 
+std::shared_ptr<const ClipLibrary> FieldCodec<std::shared_ptr<const ClipLibrary>>::read(const nlohmann::json& j,
+                                                                                         CompileContext& ctx) {
+    return NamedContentFile<ClipLibrary>::value(j, ctx, "clips", "clip library",
+                                                "expected the name of a clip library under clips/ or a library object");
+}
+
 FieldWriter<std::shared_ptr<const ClipLibrary>> FieldCodec<std::shared_ptr<const ClipLibrary>>::compile(
     const nlohmann::json& j, CompileContext& ctx) {
-    return NamedContentFile<ClipLibrary>::field(j, ctx, "clips", "clip library",
-                                                "expected the name of a clip library under clips/ or a library object");
+    return constantWriter(read(j, ctx));
 }
 
 }  // namespace lw

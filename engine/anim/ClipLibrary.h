@@ -50,6 +50,7 @@ private:
 // An animator's "clips": the name of a file under clips/, or a library written in place.
 template <>
 struct FieldCodec<std::shared_ptr<const ClipLibrary>> {
+    static std::shared_ptr<const ClipLibrary> read(const nlohmann::json& j, CompileContext& ctx);
     static FieldWriter<std::shared_ptr<const ClipLibrary>> compile(const nlohmann::json& j, CompileContext& ctx);
 };
 

@@ -1,5 +1,6 @@
 #include "engine/core/Blueprint.h"
 
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/CompileContext.h"
@@ -8,6 +9,7 @@
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/InstanceContext.h"
+#include "engine/core/JsonReader.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
@@ -25,6 +27,15 @@ bool isNodeKey(const std::string& k) {
     return false;
 }
 
+// Objects below objects below objects: far deeper than any level is built, shallow enough
+// for the compiler and everything that walks the tree at run time to recurse through.
+constexpr int kMaxObjectDepth = 200;
+
+std::string nameForMessages(const nlohmann::json& node) {
+    auto n = node.find("name");
+    return n != node.end() && n->is_string() ? n->get<std::string>() : "?";
+}
+
 }  // namespace
 
 void CompileContext::fail(const std::string& reason) const {
@@ -39,6 +50,20 @@ int CompileContext::resolveNode(const std::string& path) const {
 
 const std::vector<const TypeInfo*>& CompileContext::nodeTypes(int node) const {
     return blueprint_.nodes_[static_cast<size_t>(node)].types;
+}
+
+int CompileContext::findBelow(int node, const std::string& path) const {
+    // As SceneObject::find: the first segment among the children, in order, and on below
+    // the first child of that name that has the rest.
+    const size_t slash = path.find('/');
+    const std::string first = path.substr(0, slash);
+    const auto& nodes = blueprint_.nodes_;
+    for (size_t n = static_cast<size_t>(node) + 1; n < nodes.size(); ++n) {
+        if (nodes[n].parent != node || nodes[n].name != first) continue;
+        if (slash == std::string::npos) return static_cast<int>(n);
+        if (int below = findBelow(static_cast<int>(n), path.substr(slash + 1)); below >= 0) return below;
+    }
+    return -1;
 }
 
 int Blueprint::findPathFrom(int base, const std::string& path) const {
@@ -77,15 +102,17 @@ int Blueprint::findPathFrom(int base, const std::string& path) const {
     return cur;
 }
 
-void Blueprint::compileNode(const nlohmann::json& j, int parent, int base, ContentLibrary& library,
+void Blueprint::compileNode(const nlohmann::json& j, int parent, int base, int depth, ContentLibrary& library,
                             std::vector<FieldSource>& sources, std::vector<std::string>& templateStack) {
     std::string parentPath = parent >= 0 ? nodes_[static_cast<size_t>(parent)].path : "";
     auto fail = [&](const std::string& path, const std::string& field, const std::string& why) {
         throw ContentError(file_, path, field, why);
     };
     if (!j.is_object()) fail(parentPath, "", "an object node must be a JSON object, got " + j.dump());
+    if (depth > kMaxObjectDepth)
+        fail(parentPath, "children", "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (!isNodeKey(it.key())) fail(parentPath.empty() ? j.value("name", std::string("?")) : parentPath + "/" + j.value("name", std::string("?")),
+        if (!isNodeKey(it.key())) fail(parentPath.empty() ? nameForMessages(j) : parentPath + "/" + nameForMessages(j),
                                        it.key(), "unknown object key");
 
     // A template instance: the template's root node, with this node's settings on top.
@@ -123,7 +150,7 @@ void Blueprint::compileNode(const nlohmann::json& j, int parent, int base, Conte
         n.tag = v->get<std::string>();
     }
     if (auto* v = pick("layer")) {
-        if (v->is_number_integer() && v->get<int>() >= 0 && v->get<int>() < 32) n.layer = v->get<int>();
+        if (auto number = JsonReader::intValue(*v); number && *number >= 0 && *number < 32) n.layer = *number;
         else if (v->is_string() && library.layerIndex(v->get<std::string>()) >= 0)
             n.layer = library.layerIndex(v->get<std::string>());
         else fail(n.path, "layer", "expected a layer number 0-31 or a layer name from settings, got " + v->dump());
@@ -183,7 +210,7 @@ void Blueprint::compileNode(const nlohmann::json& j, int parent, int base, Conte
         if (!holder.contains("children")) return;
         const auto& ch = holder["children"];
         if (!ch.is_array()) fail(nodes_[static_cast<size_t>(self)].path, "children", "expected a list of objects");
-        for (auto& c : ch) compileNode(c, self, b, library, sources, templateStack);
+        for (auto& c : ch) compileNode(c, self, b, depth + 1, library, sources, templateStack);
     };
     if (tmpl) {
         templateStack.push_back(tname);
@@ -234,7 +261,11 @@ std::unique_ptr<Blueprint> Blueprint::compile(const nlohmann::json& roots, Conte
     if (!roots.is_array()) throw ContentError(file, "", "objects", "expected a list of objects");
     std::vector<FieldSource> sources;
     std::vector<std::string> stack;
-    for (auto& r : roots) bp->compileNode(r, -1, templateMode ? 0 : -1, library, sources, stack);
+    try {
+        for (auto& r : roots) bp->compileNode(r, -1, templateMode ? 0 : -1, 1, library, sources, stack);
+    } catch (const nlohmann::json::exception& e) {
+        throw ContentError(file, "", "", JsonReader::reason(e));
+    }
 
     // Fields last: a reference may name any object of the tree.
     CompileContext ctx(library, *bp, file);
@@ -247,7 +278,34 @@ std::unique_ptr<Blueprint> Blueprint::compile(const nlohmann::json& roots, Conte
             ctx.setLocation(n.path, comp.type->name + "." + it.key());
             const FieldInfo* f = comp.type->field(it.key());
             if (!f) ctx.fail("component '" + comp.type->name + "' has no field '" + it.key() + "'");
-            comp.fields.push_back(f->compile(it.value(), ctx));
+            try {
+                comp.fields.push_back(f->compile(it.value(), ctx));
+            } catch (const nlohmann::json::exception& e) {
+                // A value the field's own checks let through to the library, such as a
+                // number too large for what it converts to.
+                ctx.fail(JsonReader::reason(e));
+            }
+        }
+    }
+
+    // Then each component as a whole, with the last value given to each of its fields.
+    std::map<std::pair<int, size_t>, ContentFields> given;
+    for (auto& src : sources) {
+        ContentFields& fields = given[{src.node, src.component}];
+        for (auto it = src.json->begin(); it != src.json->end(); ++it)
+            if (it.key() != "type" && it.key() != "enabled") fields[it.key()] = &it.value();
+    }
+    for (auto& [where, fields] : given) {
+        const Node& n = bp->nodes_[static_cast<size_t>(where.first)];
+        const TypeInfo* type = n.components[where.second].type;
+        ctx.setObjectNode(where.first);
+        for (auto& check : type->checks) {
+            ctx.setLocation(n.path, type->name);
+            try {
+                check(fields, ctx);
+            } catch (const nlohmann::json::exception& e) {
+                ctx.fail(JsonReader::reason(e));
+            }
         }
     }
     return bp;

@@ -67,7 +67,8 @@ private:
         const nlohmann::json* json;
         int base;
     };
-    void compileNode(const nlohmann::json& j, int parent, int base, ContentLibrary& library,
+    // `depth`: 1 for a root object.
+    void compileNode(const nlohmann::json& j, int parent, int base, int depth, ContentLibrary& library,
                      std::vector<FieldSource>& sources, std::vector<std::string>& templateStack);
     int findPathFrom(int base, const std::string& path) const;
     // A template instance's "overrides": field values for components inside the instance.

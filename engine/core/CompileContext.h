@@ -26,6 +26,9 @@ public:
     }
     // The node reference paths start at (-1: the scene's roots).
     void setBase(int node) { base_ = node; }
+    // The node of the object whose component is being checked.
+    void setObjectNode(int node) { objectNode_ = node; }
+    int objectNode() const { return objectNode_; }
 
     [[noreturn]] void fail(const std::string& reason) const;
 
@@ -34,6 +37,9 @@ public:
     int resolveNode(const std::string& path) const;
     // Registered types of the components on a node.
     const std::vector<const TypeInfo*>& nodeTypes(int node) const;
+    // The node at `path` below `node` ("Body/RightArm"), found as the object will find it
+    // at run time; -1 when there is none.
+    int findBelow(int node, const std::string& path) const;
 
 private:
     ContentLibrary& library_;
@@ -42,6 +48,7 @@ private:
     std::string objectPath_;
     std::string field_;
     int base_ = -1;
+    int objectNode_ = -1;
 };
 
 }  // namespace lw

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/Format.h"
+
 namespace lw {
 
 // A mistake in the content: names the file, the object path and the field. The program
@@ -19,12 +21,14 @@ public:
     const std::string& field() const { return field_; }
     const std::string& reason() const { return reason_; }
 
+    // Each part is cut to a readable length here, for every message at once: content may
+    // name an object with megabytes of text, and a reason quotes the value it refused.
     static std::string compose(const std::string& file, const std::string& objectPath,
                                const std::string& field, const std::string& reason) {
-        std::string s = file.empty() ? "content" : file;
-        if (!objectPath.empty()) s += ": object '" + objectPath + "'";
-        if (!field.empty()) s += ": field '" + field + "'";
-        return s + ": " + reason;
+        std::string s = file.empty() ? "content" : shortened(file);
+        if (!objectPath.empty()) s += ": object '" + shortened(objectPath) + "'";
+        if (!field.empty()) s += ": field '" + shortened(field) + "'";
+        return s + ": " + shortened(reason, 400);
     }
 
 private:

@@ -1,9 +1,10 @@
 #include "engine/core/ContentLibrary.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/ContentError.h"
+#include "engine/core/FileReader.h"
+#include "engine/core/JsonReader.h"
 
 namespace fs = std::filesystem;
 
@@ -14,13 +15,11 @@ namespace {
 const std::vector<std::string> kDefaultLayers = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
 
 nlohmann::json readJsonFile(const fs::path& path, const std::string& shown) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ContentError(shown, "", "", "cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
+    FileReader::Result file = FileReader::read(path.string(), FileReader::kContentLimit);
+    if (!file.ok()) throw ContentError(shown, "", "", file.reason);
     try {
-        return nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
+        return JsonReader::parse(file.text);
+    } catch (const JsonReader::Error& e) {
         throw ContentError(shown, "", "", std::string("not valid JSON: ") + e.what());
     }
 }
@@ -127,11 +126,14 @@ void ContentLibrary::load(const fs::path& root) {
     fs::path tdir = root / "templates";
     if (fs::is_directory(tdir, ec)) {
         std::vector<fs::path> files;
-        for (auto& e : fs::recursive_directory_iterator(tdir))
-            if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+        fs::recursive_directory_iterator it(tdir, ec), end;
+        for (; !ec && it != end; it.increment(ec))
+            if (std::error_code typeEc; it->path().extension() == ".json" && !it->is_directory(typeEc))
+                files.push_back(it->path());
+        if (ec) throw ContentError("templates", "", "", "the folder cannot be read: " + ec.message());
         std::sort(files.begin(), files.end());
         for (auto& f : files) {
-            std::string shown = fs::relative(f, root).generic_string();
+            std::string shown = f.lexically_relative(root).generic_string();
             std::string name = f.stem().string();
             if (pendingTemplates_.count(name) || templates_.count(name))
                 throw ContentError(shown, "", "", "a second template named '" + name + "'");

@@ -63,8 +63,8 @@ FieldWriter<BoundCall> FieldCodec<BoundCall>::compile(const nlohmann::json& j, C
             if (hasArg) ctx.fail("'" + opName + "' takes no argument");
             break;
         case ArgKind::Int:
-            if (!hasArg || !j["arg"].is_number_integer()) ctx.fail("'" + opName + "' takes an integer \"arg\"");
-            arg = OpArg::ofInt(j["arg"].get<int>());
+            if (!hasArg || !JsonReader::intValue(j["arg"])) ctx.fail("'" + opName + "' takes an integer \"arg\"");
+            arg = OpArg::ofInt(*JsonReader::intValue(j["arg"]));
             break;
         case ArgKind::Bool:
             if (!hasArg || !j["arg"].is_boolean()) ctx.fail("'" + opName + "' takes a true/false \"arg\"");

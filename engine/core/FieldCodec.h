@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/core/CompileContext.h"
 #include "engine/core/EnumTraits.h"
 #include "engine/core/InstanceContext.h"
+#include "engine/core/JsonReader.h"
 #include "engine/core/Quat.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Registry.h"
@@ -40,7 +42,10 @@ FieldWriter<T> constantWriter(T v) {
 namespace detail {
 inline float readFloat(const nlohmann::json& j, CompileContext& ctx, const char* what = "a number") {
     if (!j.is_number()) ctx.fail(std::string("expected ") + what + ", got " + j.dump());
-    return j.get<float>();
+    const double d = j.get<double>();
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+        ctx.fail("number out of range: " + j.dump());
+    return static_cast<float>(d);
 }
 inline std::vector<float> readFloats(const nlohmann::json& j, CompileContext& ctx, size_t n, const char* what) {
     if (!j.is_array() || j.size() != n) ctx.fail(std::string("expected ") + what + ", got " + j.dump());
@@ -62,10 +67,9 @@ template <>
 struct FieldCodec<int> {
     static FieldWriter<int> compile(const nlohmann::json& j, CompileContext& ctx) {
         if (!j.is_number_integer()) ctx.fail("expected an integer, got " + j.dump());
-        auto v = j.get<int64_t>();
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-            ctx.fail("integer out of range: " + j.dump());
-        return constantWriter(static_cast<int>(v));
+        std::optional<int> v = JsonReader::intValue(j);
+        if (!v) ctx.fail("integer out of range: " + j.dump());
+        return constantWriter(*v);
     }
 };
 
@@ -131,9 +135,9 @@ struct FieldCodec<E> {
             return constantWriter(*v);
         }
         if (j.is_number_integer()) {
-            auto iv = j.get<int64_t>();
+            std::optional<int> iv = JsonReader::intValue(j);
             for (auto& [m, n] : EnumTraits<E>::members)
-                if (static_cast<int64_t>(m) == iv) return constantWriter(m);
+                if (iv && static_cast<int64_t>(m) == *iv) return constantWriter(m);
             ctx.fail("no member has the value " + j.dump());
         }
         ctx.fail("expected a member name, got " + j.dump());

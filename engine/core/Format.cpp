@@ -229,6 +229,18 @@ std::string formatArgs(std::string_view fmt, std::initializer_list<FormatArg> ar
     return out;
 }
 
+std::string shortened(std::string_view text, size_t most) {
+    static constexpr std::string_view kCut = "…";
+    if (text.size() <= most) return std::string(text);
+    auto continuation = [&](size_t i) { return i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
+    const size_t room = most > kCut.size() ? most - kCut.size() : 0;
+    size_t head = room * 3 / 4;
+    size_t tail = text.size() - (room - head);
+    while (head > 0 && continuation(head)) --head;
+    while (continuation(tail)) ++tail;
+    return std::string(text.substr(0, head)) + std::string(kCut) + std::string(text.substr(tail));
+}
+
 int roundHalfEven(float v) {
     float r = std::nearbyint(v);  // default rounding mode: to nearest, ties to even
     if (r >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();

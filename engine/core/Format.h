@@ -52,6 +52,11 @@ std::string formatNumber(double value, std::string_view pattern, bool integral =
 // The vector text form, two decimals: "(1.00, 0.50, -3.25)".
 std::string toText(Vec3 v);
 
+// A text cut to its start and its end around "…" when it is longer than `most` bytes, never
+// inside a UTF-8 character, so a message quoting content stays readable whatever the content
+// holds (a 4 MB name, a dumped list of thousands of values).
+std::string shortened(std::string_view text, size_t most = 240);
+
 // Nearest integer, halves to the even one (7.5 -> 8, 12.5 -> 12), in float arithmetic as
 // the wave growth computes it.
 int roundHalfEven(float v);

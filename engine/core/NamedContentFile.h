@@ -8,6 +8,7 @@
 #include "engine/core/CompileContext.h"
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/core/JsonReader.h"
 
 namespace lw {
 
@@ -34,17 +35,20 @@ struct NamedContentFile {
                                                  referringField);
         Blueprint none;  // such a file has no scene objects for its paths to name
         CompileContext ctx(library, none, folder + "/" + name + ".json");
-        auto value = T::compile(j, ctx, "");
+        std::shared_ptr<const T> value;
+        try {
+            value = T::compile(j, ctx, "");
+        } catch (const nlohmann::json::exception& e) {
+            ctx.fail(JsonReader::reason(e));
+        }
         library.addAsset<Cached>(name, std::make_shared<Cached>(Cached{value}));
         return value;
     }
 
-    // The field: null for none, a file's name, or the thing written in place. `expected`
-    // completes the message for anything else ("expected the name of ...").
-    static FieldWriter<std::shared_ptr<const T>> field(const nlohmann::json& j, CompileContext& ctx,
-                                                       const std::string& folder,
-                                                       const std::string& what,
-                                                       const std::string& expected) {
+    // The field's value: null for none, a file's name, or the thing written in place.
+    // `expected` completes the message for anything else ("expected the name of ...").
+    static std::shared_ptr<const T> value(const nlohmann::json& j, CompileContext& ctx, const std::string& folder,
+                                          const std::string& what, const std::string& expected) {
         std::shared_ptr<const T> value;
         if (j.is_string())
             value = load(folder, what, j.get<std::string>(), ctx.library(), ctx.file(),
@@ -53,7 +57,13 @@ struct NamedContentFile {
             value = T::compile(j, ctx, ctx.field());
         else if (!j.is_null())
             ctx.fail(expected + ", got " + j.dump());
-        return constantWriter(value);
+        return value;
+    }
+    static FieldWriter<std::shared_ptr<const T>> field(const nlohmann::json& j, CompileContext& ctx,
+                                                       const std::string& folder,
+                                                       const std::string& what,
+                                                       const std::string& expected) {
+        return constantWriter(value(j, ctx, folder, what, expected));
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -18,6 +19,13 @@ class InstanceContext;
 
 // Writes one compiled field value into a freshly created component.
 using FieldApplier = std::function<void(Component&, InstanceContext&)>;
+
+// The last value content gives each field of one component (a template's, then the
+// including file's, then overrides), for checks of the component as a whole.
+using ContentFields = std::map<std::string, const nlohmann::json*>;
+// Calls ctx.fail (at the component's object) when the component's content does not fit
+// together: what no single field can tell, such as a graph's clips against a clip library.
+using ComponentCheck = std::function<void(const ContentFields&, CompileContext&)>;
 
 struct FieldInfo {
     std::string name;
@@ -38,6 +46,7 @@ struct TypeInfo {
     bool wantsUpdate = false;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    std::vector<ComponentCheck> checks;
 
     const FieldInfo* field(const std::string& n) const;
     const OperationInfo* operation(const std::string& n) const;

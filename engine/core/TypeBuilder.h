@@ -39,6 +39,12 @@ public:
         return *this;
     }
 
+    // A check of the whole component at load, once all its fields are read.
+    TypeBuilder& check(ComponentCheck c) {
+        info_.checks.push_back(std::move(c));
+        return *this;
+    }
+
     // Operations with no argument, or one int or bool; a result is ignored.
     template <class R>
     TypeBuilder& op(const std::string& name, R (T::*fn)()) {
@@ -78,6 +84,7 @@ TypeBuilder<T>& TypeBuilder<T>::inherit() {
     if (!base) return *this;
     for (auto& f : base->fields) info_.fields.push_back(f);
     for (auto& o : base->operations) info_.operations.push_back(o);
+    for (auto& c : base->checks) info_.checks.push_back(c);
     return *this;
 }
 }  // namespace lw

@@ -11,7 +11,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/ContentError.h"
 #include "engine/core/Format.h"
+#include "engine/core/SceneAsset.h"
 #include "engine/core/ServiceRegistry.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
@@ -35,6 +37,18 @@ constexpr float kNudge = 1.f;
 constexpr float kAvoidanceBand = 1.f;
 // The crowd's avoidance settings, by level: full and coarse (the third level has none).
 constexpr unsigned char kFullAvoidance = 0, kCoarseAvoidance = 1;
+// Where level geometry may lie: this far from the origin on every axis. Past a few km the
+// floats of positions lose the centimetres walking needs, and Recast's grid sizes overflow.
+constexpr float kWorldHalfExtent = 4000.f;
+// Cells across the level's ground plan the build may use: a level of 400 m × 400 m at the
+// default 0.2 m cells. The shipped levels use about 45,000.
+constexpr double kMaxGridCells = 4'000'000;
+// Cells the level's triangles cover, summed: what rasterising walks and the most spans the
+// height field can get, which is what the build's memory grows with (a floor of 280 m ×
+// 280 m takes about 8 million and 110 MB at the build's peak).
+constexpr double kMaxSurfaceCells = 8'000'000;
+// Cells of height: what Recast's height field can tell apart.
+constexpr double kMaxGridLayers = RC_SPAN_MAX_HEIGHT;
 
 struct RecastParts {
     rcHeightfield* solid = nullptr;
@@ -172,6 +186,115 @@ bool isLevelGeometry(const Collider& c) {
            c.object().getComponentInParent<CharacterController>() == nullptr;
 }
 
+// World-space bounds of one collider's triangles.
+struct Box {
+    Vec3 min{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    Vec3 max{-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+    void add(Vec3 p) {
+        min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
+        max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
+    }
+    void add(const Box& b) {
+        add(b.min);
+        add(b.max);
+    }
+};
+
+// One collider's part of the level: where it lies, and the cells its triangles cover.
+struct Piece {
+    Collider* collider;
+    Box box;
+    double surfaceCells;
+};
+
+// The columns of cells a triangle's bounds cover on the ground plan: what rasterising it
+// walks, and at most the spans it adds to the height field.
+double columnsUnder(const float* a, const float* b, const float* c, float cs) {
+    const double x = std::max({a[0], b[0], c[0]}) - std::min({a[0], b[0], c[0]});
+    const double z = std::max({a[2], b[2], c[2]}) - std::min({a[2], b[2], c[2]});
+    return (std::floor(x / cs) + 1.0) * (std::floor(z / cs) + 1.0);
+}
+
+// The grid Recast would lay over `b`: cells across the ground plan, and cells of height.
+struct GridSize {
+    double columns, rows, layers;
+    double cells() const { return columns * rows; }
+    bool fits() const { return cells() <= kMaxGridCells && layers <= kMaxGridLayers; }
+};
+GridSize gridOver(const Box& b, float cs, float ch) {
+    return {std::ceil((double(b.max.x) - b.min.x) / cs), std::ceil((double(b.max.z) - b.min.z) / cs),
+            std::ceil((double(b.max.y) - b.min.y + ch) / ch)};
+}
+
+// A level that would need more cells than the build may use is refused, naming the piece
+// that takes the most: the crate flung far out, the wall too long, the floor laid a
+// thousand times over.
+void checkGrid(const std::vector<Piece>& pieces, const std::string& file, float cs, float ch) {
+    Box all;
+    double surface = 0.0;
+    for (auto& p : pieces) {
+        all.add(p.box);
+        surface += p.surfaceCells;
+    }
+    const GridSize size = gridOver(all, cs, ch);
+    if (surface > kMaxSurfaceCells) {
+        const Piece* most = &pieces.front();
+        for (auto& p : pieces)
+            if (p.surfaceCells > most->surfaceCells) most = &p;
+        throw ContentError(file, most->collider->object().path(), "",
+                           format("the level's surfaces cover {0} navigation cells of {1} m, more than the {2} the mesh "
+                                  "build may use; this object covers {3} of them",
+                                  formatNumber(surface, "0"), formatNumber(cs, "0.###"),
+                                  formatNumber(kMaxSurfaceCells, "0"), formatNumber(most->surfaceCells, "0")));
+    }
+    if (size.fits()) return;
+    const bool tooWide = size.cells() > kMaxGridCells;
+    auto onEdge = [&](const Box& b) {
+        if (tooWide) return b.min.x == all.min.x || b.max.x == all.max.x || b.min.z == all.min.z || b.max.z == all.max.z;
+        return b.min.y == all.min.y || b.max.y == all.max.y;
+    };
+    // Where most of the level is: its surfaces' middle, weighted by the cells they cover.
+    Vec3 middle{};
+    double weight = 0.0;
+    for (auto& p : pieces) {
+        const double w = std::max(p.surfaceCells, 1.0);
+        middle = middle + (p.box.min + p.box.max) * static_cast<float>(0.5 * w);
+        weight += w;
+    }
+    middle = middle * static_cast<float>(1.0 / weight);
+    // Only pieces on the edge can shrink the grid; a few of them tell which one does most.
+    // Of those whose removal would make it fit, the one farthest from the rest is to blame
+    // (a crate flung out, rather than the floor it was flung from).
+    const Collider* blamed = pieces.front().collider;
+    std::pair<double, double> best{std::numeric_limits<double>::infinity(), 0.0};
+    int tried = 0;
+    for (size_t i = 0; i < pieces.size() && tried < 16; ++i) {
+        if (!onEdge(pieces[i].box)) continue;
+        ++tried;
+        Box rest;
+        for (size_t j = 0; j < pieces.size(); ++j)
+            if (j != i) rest.add(pieces[j].box);
+        const GridSize without = pieces.size() > 1 ? gridOver(rest, cs, ch) : GridSize{0, 0, 0};
+        const double left = without.fits() ? 0.0 : tooWide ? without.cells() : without.layers;
+        const double away = -Vec3::distance((pieces[i].box.min + pieces[i].box.max) * 0.5f, middle);
+        if (std::pair{left, away} < best) {
+            best = {left, away};
+            blamed = pieces[i].collider;
+        }
+    }
+    const std::string reason =
+        tooWide ? format("the level's ground plan is {0} m × {1} m, {2} × {3} navigation cells of {4} m: more than the {5} "
+                         "cells the mesh build may use, and this object stretches it the most",
+                         formatNumber(double(all.max.x) - all.min.x, "0.#"), formatNumber(double(all.max.z) - all.min.z, "0.#"),
+                         formatNumber(size.columns, "0"), formatNumber(size.rows, "0"), formatNumber(cs, "0.###"),
+                         formatNumber(kMaxGridCells, "0"))
+                : format("the level is {0} m tall, {1} navigation cells of {2} m: more than the {3} a navigation mesh can "
+                         "hold, and this object stretches it the most",
+                         formatNumber(double(all.max.y) - all.min.y, "0.#"), formatNumber(size.layers, "0"),
+                         formatNumber(ch, "0.###"), formatNumber(kMaxGridLayers, "0"));
+    throw ContentError(file, blamed->object().path(), "", reason);
+}
+
 float settingFloat(World& w, const char* key, float fallback, float lo, float hi) {
     nlohmann::json v = w.content().setting(std::string("navigation.") + key, nullptr);
     if (v.is_null()) return fallback;
@@ -180,7 +303,7 @@ float settingFloat(World& w, const char* key, float fallback, float lo, float hi
         if (f >= lo && f <= hi) return f;
     }
     w.log().error(format("settings.json: navigation.{0}: expected a number from {1} to {2}, got {3}; using {4}", key,
-                         formatNumber(lo, "0.###"), formatNumber(hi, "0.###"), v.dump(),
+                         formatNumber(lo, "0.###"), formatNumber(hi, "0.###"), shortened(v.dump()),
                          formatNumber(fallback, "0.###")));
     return fallback;
 }
@@ -195,6 +318,12 @@ bool NavMesh::build() {
     std::vector<int> tris;
     std::vector<Vec3> local;
     std::vector<int> localIdx;
+    std::vector<Piece> pieces;
+    const NavMeshSettings& s = settings_;
+    const float cs = s.cellSize > 0.f ? s.cellSize : std::max(0.05f, s.agentRadius / 2.5f);
+    const float ch = s.cellHeight > 0.f ? s.cellHeight : cs * 0.5f;
+    const SceneAsset* scene = world_.scenes().active();
+    const std::string sceneFile = scene ? scene->file : "";
     for (Collider* c : world_.findAll<Collider>()) {
         if (!isLevelGeometry(*c)) continue;
         local.clear();
@@ -202,10 +331,23 @@ bool NavMesh::build() {
         c->localTriangles(local, localIdx);
         int base = static_cast<int>(verts.size() / 3);
         const Transform& t = c->transform();
+        Piece piece{c, {}, 0.0};
+        float far = 0.f;
         for (Vec3 v : local) {
             Vec3 wv = t.transformPoint(v);
+            // NaN, from an infinite scale, counts as farthest of all.
+            const float away = std::max({std::fabs(wv.x), std::fabs(wv.y), std::fabs(wv.z)});
+            far = std::isnan(away) ? away : std::max(far, away);
+            piece.box.add(wv);
             verts.insert(verts.end(), {wv.x, wv.y, wv.z});
         }
+        if (!(far <= kWorldHalfExtent))
+            throw ContentError(sceneFile, c->object().path(), "",
+                               format("its {0} reaches {1} m from the origin; level geometry must lie within {2} m of it "
+                                      "on every axis",
+                                      c->type() ? c->type()->name : std::string("collider"),
+                                      std::isfinite(far) ? formatNumber(far, "0.#") : std::string("infinitely far"),
+                                      formatNumber(kWorldHalfExtent, "0")));
         for (size_t i = 0; i + 2 < localIdx.size(); i += 3) {
             int a = base + localIdx[i], b = base + localIdx[i + 1], d = base + localIdx[i + 2];
             // Faces are judged walkable by their upward normal; a face turned down (the
@@ -217,14 +359,16 @@ bool NavMesh::build() {
             float ny = e0z * e1x - e0x * e1z;
             if (ny < 0.f) std::swap(b, d);
             tris.insert(tris.end(), {a, b, d});
+            piece.surfaceCells += columnsUnder(p0, p1, p2, cs);
         }
+        if (!local.empty()) pieces.push_back(piece);
     }
     if (tris.empty()) return false;
+    checkGrid(pieces, sceneFile, cs, ch);
 
-    const NavMeshSettings& s = settings_;
     rcConfig cfg{};
-    cfg.cs = s.cellSize > 0.f ? s.cellSize : std::max(0.05f, s.agentRadius / 2.5f);
-    cfg.ch = s.cellHeight > 0.f ? s.cellHeight : cfg.cs * 0.5f;
+    cfg.cs = cs;
+    cfg.ch = ch;
     cfg.walkableSlopeAngle = s.agentSlope;
     cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
     cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / cfg.ch));

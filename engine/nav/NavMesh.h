@@ -38,7 +38,9 @@ public:
     // The point of the mesh nearest `near`, if one lies within `maxDistance`.
     bool samplePosition(Vec3 near, float maxDistance, Vec3& out) const;
     bool hasMesh() const;
-    // Builds from the colliders in the world now (a scene load does this itself).
+    // Builds from the colliders in the world now (a scene load does this itself). Level
+    // geometry farther out than the world a level may occupy, or needing more cells than
+    // the build may use, throws ContentError naming the object (docs/physics.md).
     bool build();
     // Triangle count of the built mesh's polygons, for tests and diagnostics.
     int polygonCount() const;

@@ -1,7 +1,10 @@
 #include "game/flow/GameManager.h"
 
-#include "engine/core/TypeBuilder.h"
+#include <algorithm>
+
 #include "engine/core/Format.h"
+#include "engine/core/Saturating.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "game/ads/AdService.h"
 
@@ -64,7 +67,7 @@ void GameManager::openLevel(int levelId) {
 void GameManager::LoadNextLevel() {
     world().log().info(format("[GameManager] Loading Next Level (from {0})", currentLevel));
     RequestInterstitial();
-    LoadLevel(currentLevel + 1);
+    LoadLevel(saturatingAdd(currentLevel, 1));
 }
 
 void GameManager::RetryLevel() {
@@ -81,17 +84,24 @@ void GameManager::BackToHome() {
 }
 
 void GameManager::CompleteLevel() {
-    int unlocked = world().prefs().getInt(UnlockedKey, 1);
+    int unlocked = storedUnlockedLevel(world().prefs());
     world().log().info(format("[GameManager] CompleteLevel → current={0}, unlockedNow={1}", currentLevel, unlocked));
     if (currentLevel >= unlocked) {
-        world().prefs().setInt(UnlockedKey, currentLevel + 1);
+        // The last level there can be stays the last: its number + 1 does not wrap round.
+        const int next = saturatingAdd(currentLevel, 1);
+        world().prefs().setInt(UnlockedKey, next);
         world().prefs().save();
-        world().log().info(format("[GameManager] Unlock Level {0}", currentLevel + 1));
+        world().log().info(format("[GameManager] Unlock Level {0}", next));
     }
     RequestInterstitial();
 }
 
-int GameManager::GetUnlockedLevel() { return world().prefs().getInt(UnlockedKey, 1); }
+int GameManager::storedUnlockedLevel(const Prefs& prefs) {
+    // Level 1 is always open: a stored 0 or a negative number is read as 1.
+    return std::max(prefs.getInt(UnlockedKey, 1), 1);
+}
+
+int GameManager::GetUnlockedLevel() { return storedUnlockedLevel(world().prefs()); }
 
 void GameManager::ResetProgress() {
     world().prefs().setInt(UnlockedKey, 1);

@@ -7,6 +7,8 @@
 
 namespace lw {
 
+class Prefs;
+
 // The one component that lives for the whole run: which level is being played, turning a
 // level number into a scene, moving between levels, and the only stored progress (the
 // highest unlocked level).
@@ -28,6 +30,9 @@ public:
     void CompleteLevel();
     int GetUnlockedLevel();
     void ResetProgress();
+
+    // The stored "unlockedLevel", at least 1 (1 when absent).
+    static int storedUnlockedLevel(const Prefs& prefs);
 
 private:
     void RequestInterstitial();

@@ -33,7 +33,7 @@ void levelMenu::buttonstoArray() {
 }
 
 void levelMenu::UpdateLevelButtons() {
-    int unlocked = world().prefs().getInt(GameManager::UnlockedKey, 1);
+    int unlocked = GameManager::storedUnlockedLevel(world().prefs());
     for (size_t i = 0; i < Buttons.size(); ++i) {
         Button* b = Buttons[i].get();
         if (!b) continue;

@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Format.h"
+#include "engine/core/Saturating.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
@@ -43,7 +44,7 @@ void Player::onTriggerEnter(Collider& other) {
 
 void Player::TakeDamage(int damageAmount) {
     if (isInvulnerable) return;
-    HP -= damageAmount;
+    HP = saturatingSubtract(HP, damageAmount);
     if (HP > 0) {
         world().log().info("Player Hit");
         startRoutine(BloodScreenEffect());
@@ -118,10 +119,8 @@ Routine Player::InterstitialAfterFade() {
 int Player::Heal(int amount) {
     if (isDead) return 0;
     const int old = HP;
-    // In 64 bits so a huge heal cannot wrap around before the clamp.
-    const long long wanted = static_cast<long long>(HP) + amount;
-    const int now = static_cast<int>(std::clamp<long long>(wanted, 0, std::max(maxHP, 0)));
-    const int added = now - old;
+    const int now = std::clamp(saturatingAdd(HP, amount), 0, std::max(maxHP, 0));
+    const int added = saturatingSubtract(now, old);
     HP = now;
     if (added <= 0) {
         world().log().info("[Player] HP sudah penuh, tidak ada heal.");

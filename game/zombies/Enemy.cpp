@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Saturating.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
@@ -31,7 +32,7 @@ Animator* Enemy::findAnimator() {
 }
 
 void Enemy::TakeDamage(int damageAmount) {
-    HP -= damageAmount;
+    HP = saturatingSubtract(HP, damageAmount);
     Animator* anim = findAnimator();
     // Hurt and death share the zombies' second channel; no sound manager, no sound.
     SoundManager* sounds = SoundManager::Instance.get();

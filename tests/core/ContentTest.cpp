@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <functional>
+
+#include "engine/core/CompileContext.h"
 #include "engine/core/ContentError.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "tests/core/Probe.h"
 #include "engine/ui/Button.h"
@@ -71,6 +78,15 @@ TEST(Content, MistakesNameFileObjectAndField) {
         {R"([{"name": "A", "layer": "Nowhere"}])", "A", "layer", "layer"},
         {R"([{"name": "A", "colour": "red"}])", "A", "colour", "unknown object key"},
         {R"([{"name": "A", "template": "Missing"}])", "", "template", "no template named 'Missing'"},
+        // Numbers the library would hand on wrapped round or turned into infinity.
+        {R"([{"name": "A", "components": [{"type": "Probe", "counter": 18446744073709551615}]}])", "A", "Probe.counter",
+         "integer out of range"},
+        {R"([{"name": "A", "components": [{"type": "Probe", "speed": 1e300}]}])", "A", "Probe.speed", "number out of range"},
+        {R"([{"name": "A", "layer": 4294967296}])", "A", "layer", "expected a layer number 0-31"},
+        {R"([{"name": "A", "components": [{"type": "Probe"}]}, {"name": "B", "components": [{"type": "Button",
+            "onClick": [{"target": "A", "component": "Probe", "operation": "Add", "arg": 18446744073709551615}]}]}])",
+         "B", "Button.onClick", "takes an integer"},
+        {R"([{"name": 7, "tag": "x", "colour": 1}])", "?", "colour", "unknown object key"},
     };
     for (auto& c : cases) {
         TestWorld w;
@@ -176,5 +192,163 @@ TEST(Content, ButtonBindingsAreCheckedAtLoad) {
         w2.addScene("Menu", json::parse(std::string(R"([{"name": "Menu", "components": [{"type": "Probe"}]},
             {"name": "B", "components": [{"type": "Button", "onClick": [)") + bad + "]}]}]"));
         EXPECT_THROW(w2.compile(), lw::ContentError) << bad;
+    }
+}
+
+namespace {
+
+// Reads its field through the JSON library without looking first, as a careless check may.
+struct Careless : lw::Component {
+    int n = 0;
+};
+
+// A content folder on disk with one scene, for what only files can hold.
+struct ContentFolder {
+    lw::test::TempDir dir;
+    ContentFolder() { lw::test::writeFile(dir.file("settings.json"), R"({"buildList": ["Level"]})"); }
+    void scene(const std::string& text) { lw::test::writeFile(dir.file("scenes/Level.json"), text); }
+    lw::ContentError loadError() {
+        TestWorld w;
+        try {
+            w->content().load(dir.path());
+        } catch (const lw::ContentError& e) {
+            return e;
+        }
+        ADD_FAILURE() << "loaded";
+        return lw::ContentError("", "", "", "");
+    }
+};
+
+std::string nested(size_t depth, const std::string& inside = "") {
+    return std::string(depth, '[') + inside + std::string(depth, ']');
+}
+
+}  // namespace
+
+LW_REGISTER_AS(Careless, Careless) {
+    t.field("n", &Careless::n, [](const json& j, lw::CompileContext&) { (void)j.at("missing"); });
+}
+
+TEST(Content, ErrorsOfTheJsonLibraryAreContentErrors) {
+    TestWorld w;
+    w.addScene("Broken", json::parse(R"([{"name": "A", "children": [{"name": "B",
+        "components": [{"type": "Careless", "n": 3}]}]}])"));
+    try {
+        w.compile();
+        ADD_FAILURE() << "no error";
+    } catch (const lw::ContentError& e) {
+        EXPECT_EQ(e.file(), "scenes/Broken.json");
+        EXPECT_EQ(e.objectPath(), "A/B");
+        EXPECT_EQ(e.field(), "Careless.n");
+        EXPECT_EQ(e.reason().find("[json.exception"), std::string::npos) << e.what();
+        EXPECT_NE(e.reason().find("cannot use at() with number"), std::string::npos) << e.what();
+    }
+}
+
+TEST(Content, FilesThatWouldCrashOrHangTheLoaderAreContentErrors) {
+    struct Case {
+        std::string what;
+        std::function<void(ContentFolder&)> make;
+        std::string file, reason;
+    } cases[] = {
+        {"a number beyond a double",
+         [](ContentFolder& c) {
+             c.scene(R"({"objects": [{"name": "Spawner", "components": [
+                 {"type": "Probe", "counter": 1e999}]}]})");
+         },
+         "scenes/Level.json", "not valid JSON: line 2, column 47: number overflow parsing '1e999'"},
+        // Each of these used to overflow the stack: the compiler's recursion through the
+        // objects, the error message's dump of the value, the copy of the settings.
+        {"objects 20,000 deep",
+         [](ContentFolder& c) {
+             std::string objects;
+             for (int i = 0; i < 20000; ++i) objects += R"({"name": "A", "children": [)";
+             for (int i = 0; i < 20000; ++i) objects += "]}";
+             c.scene(R"({"objects": [)" + objects + "]}");
+         },
+         "scenes/Level.json", "values nested deeper than 256 levels"},
+        {"a field value 200,000 lists deep",
+         [](ContentFolder& c) {
+             c.scene(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "counter": )" + nested(200000) + "}]}]}");
+         },
+         "scenes/Level.json", "values nested deeper than 256 levels"},
+        {"settings a million deep",
+         [](ContentFolder& c) {
+             lw::test::writeFile(c.dir.file("settings.json"), R"({"buildList": ["Level"], "x": )" + nested(1000000) + "}");
+         },
+         "settings.json", "values nested deeper than 256 levels"},
+        {"a named pipe for a scene",
+         [](ContentFolder& c) {
+             std::filesystem::create_directories(c.dir.file("scenes"));
+             ASSERT_EQ(::mkfifo(c.dir.file("scenes/Level.json").c_str(), 0600), 0);
+         },
+         "scenes/Level.json", "is a named pipe, not a regular file"},
+        {"a named pipe for a template",
+         [](ContentFolder& c) {
+             c.scene(R"({"objects": []})");
+             std::filesystem::create_directories(c.dir.file("templates/zombies"));
+             ASSERT_EQ(::mkfifo(c.dir.file("templates/zombies/Zombie.json").c_str(), 0600), 0);
+         },
+         "templates/zombies/Zombie.json", "is a named pipe"},
+        {"settings that are a device",
+         [](ContentFolder& c) {
+             std::filesystem::remove(c.dir.file("settings.json"));
+             std::filesystem::create_symlink("/dev/zero", c.dir.file("settings.json"));
+         },
+         "settings.json", "is a character device, not a regular file"},
+        {"a scene too large",
+         [](ContentFolder& c) {
+             c.scene("");
+             ASSERT_EQ(::truncate(c.dir.file("scenes/Level.json").c_str(), off_t{5} << 20), 0);
+         },
+         "scenes/Level.json", "is larger than the 4 MB such a file may hold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContentFolder folder;
+        c.make(folder);
+        lw::ContentError e = folder.loadError();
+        EXPECT_EQ(e.file(), c.file) << e.what();
+        EXPECT_NE(e.reason().find(c.reason), std::string::npos) << e.what();
+    }
+}
+
+TEST(Content, ObjectsNestTwoHundredDeepAtMostThroughTemplatesToo) {
+    // Each template is shallow; instanced one inside the other they are not.
+    TestWorld w;
+    for (int t = 0; t < 5; ++t) {
+        json leaf = t < 4 ? json{{"template", "T" + std::to_string(t + 1)}} : json{{"name", "Leaf"}};
+        for (int i = 0; i < 50; ++i) leaf = {{"name", "N" + std::to_string(i)}, {"children", json::array({leaf})}};
+        w.addTemplate("T" + std::to_string(t), leaf);
+    }
+    w.addScene("Deep", json::array({{{"template", "T0"}}}));
+    try {
+        w.compile();
+        ADD_FAILURE() << "no error";
+    } catch (const lw::ContentError& e) {
+        EXPECT_NE(e.reason().find("objects nested deeper than 200 levels"), std::string::npos) << e.what();
+    }
+    TestWorld fine;
+    json leaf = {{"name", "Leaf"}};
+    for (int i = 0; i < 199; ++i) leaf = {{"name", "N"}, {"children", json::array({leaf})}};
+    fine.addScene("Deep", json::array({leaf}));
+    EXPECT_NO_THROW(fine.compile());
+}
+
+TEST(Content, MessagesCutWhatTheyQuoteToAReadableLength) {
+    const std::string huge(4 << 20, 'x');
+    TestWorld w;
+    w.addScene("Broken", json::array({{{"name", huge}, {"components", json::array({{{"type", "Probe"}, {"counter", huge}}})}}}));
+    try {
+        w.compile();
+        ADD_FAILURE() << "no error";
+    } catch (const lw::ContentError& e) {
+        const std::string what = e.what();
+        EXPECT_LT(what.size(), 1000u);
+        EXPECT_NE(what.find("scenes/Broken.json: object 'xxx"), std::string::npos) << what;
+        EXPECT_NE(what.find("xxx…xxx"), std::string::npos) << what;
+        EXPECT_NE(what.find("': field 'Probe.counter': expected an integer, got \"xxx"), std::string::npos) << what;
+        EXPECT_EQ(what.substr(what.size() - 4), "xxx\"");
+        EXPECT_EQ(e.objectPath(), huge) << "the parts themselves are kept whole";
     }
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "engine/core/Format.h"
 #include "engine/core/World.h"
 #include "game/ads/AdService.h"
 #include "game/flow/GameManager.h"
@@ -186,4 +189,35 @@ TEST_F(Levels, InterstitialRequestsGoToTheAdServiceWhenThereIsOne) {
     gm().LoadNextLevel();
     gm().BackToHome();
     EXPECT_EQ(ads->interstitials, 3);
+}
+
+TEST_F(Levels, LevelNumbersStopAtTheEndsOfTheIntRange) {
+    const int highest = std::numeric_limits<int>::max();
+    start({"Scenes/Level01"});
+    gm().currentLevel = highest;  // as a scene may set it
+    log().clear();
+    gm().CompleteLevel();
+    EXPECT_TRUE(log().contains(lw::format("[GameManager] Unlock Level {0}", highest)));
+    EXPECT_EQ(gm().GetUnlockedLevel(), highest);
+    gm().CompleteLevel();  // again: nothing left to raise
+    EXPECT_EQ(gm().GetUnlockedLevel(), highest);
+    log().clear();
+    gm().LoadNextLevel();
+    EXPECT_EQ(log().messages(lw::LogLevel::Error).size(), 1u);
+    EXPECT_TRUE(log().contains(lw::format("[GameManager] Coba load scene: Scenes/Level{0}", highest)));
+    EXPECT_EQ(gm().currentLevel, highest);
+}
+
+TEST_F(Levels, AStoredLevelBelowOneReadsAsOne) {
+    for (const char* stored : {"0", "-7", "-2147483648"}) {
+        SCOPED_TRACE(stored);
+        lw::test::writeFile(prefs, std::string("{\"unlockedLevel\": ") + stored + "}");
+        start({"Scenes/Level01"});
+        EXPECT_EQ(gm().GetUnlockedLevel(), 1);
+        log().clear();
+        gm().CompleteLevel();  // level 1 won: level 2 opens, as on a first launch
+        EXPECT_TRUE(log().contains("[GameManager] CompleteLevel → current=1, unlockedNow=1"));
+        EXPECT_EQ(gm().GetUnlockedLevel(), 2);
+        w.reset();
+    }
 }

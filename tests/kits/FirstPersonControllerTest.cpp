@@ -469,15 +469,23 @@ TEST_F(Fps, MouseLookIsPerFrameAndAStickTurnsAtARate) {
     EXPECT_NEAR(yawOf(player), 12.f, 0.01f);
 }
 
-TEST_F(Fps, ABadSensitivitySettingIsReportedOnceAndTheDefaultUsed) {
+TEST(FpsContent, ABadSensitivitySettingStopsTheLoad) {
     for (const nlohmann::json& bad : {nlohmann::json("fast"), nlohmann::json(-1), nlohmann::json(0), nlohmann::json(1000)}) {
         SCOPED_TRACE(bad.dump());
-        Rig f;
-        f.load(nlohmann::json::object(), {{"controls", {{"lookSensitivity", bad}}}});
-        f.w.step(3);
-        EXPECT_FLOAT_EQ(f.fpc->lookSensitivity(), 1.f);
-        EXPECT_EQ(f.w.log().messages(LogLevel::Error).size(), 1u);
-        EXPECT_EQ(errorsWith(f.w, "settings.json: controls.lookSensitivity: expected a number"), 1);
+        TestWorld w;
+        w.installServices();
+        w->content().addSceneJson("Test", {{"objects", level(nlohmann::json::object())}});
+        w->content().setSettings({{"buildList", {"Test"}}, {"controls", {{"lookSensitivity", bad}}}});
+        try {
+            w->content().compileAll();
+            ADD_FAILURE() << "no error";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.file(), "settings.json");
+            EXPECT_EQ(e.field(), "controls.lookSensitivity");
+            EXPECT_NE(e.reason().find("expected a number greater than 0 and at most 100, got " + bad.dump()),
+                      std::string::npos)
+                << e.what();
+        }
     }
 }
 

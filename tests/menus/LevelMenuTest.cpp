@@ -52,7 +52,7 @@ struct Menus : ::testing::Test {
     // the main menu (it holds the level manager) and moves to the level select unless asked.
     void start(int buttons = 5, int stored = 0, bool toLevelSelect = true) {
         w = std::make_unique<TestWorld>(dir.file("prefs.json"));
-        if (stored > 0) (*w)->prefs().setInt("unlockedLevel", stored);
+        if (stored != 0) (*w)->prefs().setInt("unlockedLevel", stored);
         ads = &CountingAds::install(w->world());
         w->addScene("MainMenu", kMainMenu);
         w->addScene("LevelSelect", menuScene(buttons));
@@ -89,6 +89,11 @@ TEST_F(Menus, FirstLaunchOpensOnlyLevelOne) {
     EXPECT_EQ(locksShown(), (std::vector<bool>{false, true, true, true, true}));
     // Buttons in child order.
     for (int i = 0; i < 5; ++i) EXPECT_EQ(menu().Buttons[static_cast<size_t>(i)]->object().name(), "Level" + std::to_string(i + 1));
+}
+
+TEST_F(Menus, AStoredLevelBelowOneStillOpensLevelOne) {
+    start(5, -3);
+    EXPECT_EQ(interactable(), (std::vector<bool>{true, false, false, false, false}));
 }
 
 TEST_F(Menus, CompletingLevelFourShowsFiveOpenOnceTheMenuIsActivatedAgain) {

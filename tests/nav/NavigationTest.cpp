@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/ContentError.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavMesh.h"
@@ -416,4 +417,48 @@ TEST(NavigationGeometry, CharactersAndWhatTheyCarryAreNoObstacles) {
     ASSERT_TRUE(nav->samplePosition({5, 0, 0.5f}, 0.3f, out));  // under the player and the gun
     ASSERT_TRUE(nav->samplePosition({0, 0, 5}, 0.3f, out));     // under the trigger
     EXPECT_FALSE(nav->samplePosition({-5, 0, 0}, 0.3f, out));   // the crate is an obstacle
+}
+
+TEST(NavigationGeometry, GeometryTooLargeForTheMeshIsAContentErrorNamingTheObject) {
+    // Each would crash inside Recast or take gigabytes; each is refused before Recast sees it.
+    const json floor = boxNode("Floor", {0, -0.5f, 0}, {30, 1, 30});
+    json stack = json::array({floor});
+    for (int i = 1; i <= 9; ++i) stack.push_back(boxNode("Shelf" + std::to_string(i), {0, i * 10.f, 0}, {2, 1, 2}));
+    stack.push_back(boxNode("Lamp", {0, 1000, 0}, {1, 1, 1}));
+    json carpets = json::array();
+    for (int i = 0; i < 60; ++i) carpets.push_back(boxNode("Carpet" + std::to_string(i), {0, i * 0.01f, 0}, {90, 0.005f, 90}));
+    carpets.push_back(boxNode("Rug", {0, 1, 0}, {160, 0.005f, 160}));
+    struct Case {
+        std::string what;
+        json objects;
+        std::string object, reason;
+    } cases[] = {
+        {"a huge crate", json::array({floor, boxNode("Crate", {3, 1, 3}, {1e9f, 1e9f, 1e9f})}), "Crate",
+         "its BoxCollider reaches 500000000 m from the origin; level geometry must lie within 4000 m"},
+        {"a far ground", json::array({boxNode("Ground", {0, 0, 1e5f}, {40, 1, 40})}), "Ground", "reaches 100020 m"},
+        {"a long wall", json::array({floor, boxNode("Wall", {0, 1, 0}, {100000, 2, 0.5f})}), "Wall", "reaches 50000 m"},
+        {"a wall past infinity", json::array({floor, {{"name", "Wall"}, {"scale", {3e38f, 1, 1}},
+                                                      {"components", json::array({{{"type", "BoxCollider"}, {"size", {10, 1, 1}}}})}}}),
+         "Wall", "infinitely far"},
+        {"crates far apart", json::array({floor, boxNode("East", {3000, 0, 3000}, {1, 1, 1})}), "East",
+         "more than the 4000000 cells the mesh build may use"},
+        {"a tower", stack, "Lamp", "more than the 8191 a navigation mesh can hold"},
+        {"floor upon floor", carpets, "Rug", "more than the 8000000 the mesh build may use; this object covers"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestWorld w;
+        w.installServices();
+        w.addScene("Level", c.objects);
+        w.compile();
+        try {
+            w->loadFirstScene(0);
+            ADD_FAILURE() << "no error";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.file(), "scenes/Level.json") << e.what();
+            EXPECT_EQ(e.objectPath(), c.object) << e.what();
+            EXPECT_NE(e.reason().find(c.reason), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(w->service<NavMesh>()->hasMesh());
+    }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/input/PlayerInput.h"
@@ -256,6 +258,29 @@ TEST(Player, AZombieHandHitsOncePerContactStart) {
     reach("Zombie", true, {});
     EXPECT_EQ(l.player->HP, -5);
     EXPECT_EQ(l.logCount("Player Died"), 1);
+}
+
+TEST(Player, DamageStopsAtTheEndsOfTheIntRange) {
+    constexpr int lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
+    // A zombie whose content gives its hand the lowest int as damage.
+    PlayerLevel l(json::parse(R"([
+        {"name": "Zombie", "position": [4, 0, 0], "components": [{"type": "Rigidbody", "isKinematic": true, "useGravity": false}],
+         "children": [{"name": "Hand", "tag": "ZombieHand", "position": [0, 1.2, 0],
+                       "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 0.28},
+                                      {"type": "ZombieHand", "damage": -2147483648}]}]}
+    ])"));
+    l.at("Zombie")->transform().setPosition({0.f, 0.f, 0.3f});
+    l.w.step(5);
+    EXPECT_EQ(l.player->HP, highest);
+    EXPECT_FALSE(l.player->isDead);
+    EXPECT_EQ(l.logCount("Player Hit"), 1);
+    l.player->TakeDamage(lowest);
+    EXPECT_EQ(l.player->HP, highest);
+    l.player->TakeDamage(highest);
+    EXPECT_TRUE(l.player->isDead);
+    l.player->TakeDamage(highest);
+    l.player->TakeDamage(highest);
+    EXPECT_EQ(l.player->HP, lowest);
 }
 
 TEST(Player, EveryCompanionMayBeMissing) {

@@ -269,28 +269,50 @@ TEST(PoseContent, LibraryFilesAreSharedAndTheirMistakesNameTheFileAndClip) {
     }
 }
 
-TEST(PoseContent, AMissingPartOrClipIsReportedOnceAndTheRestStillMoves) {
-    json clips = twoClips();
-    clips["clips"]["a"]["tracks"].push_back({{"part", "Tail"}, {"channel", "rotation"}, {"amplitude", {10, 0, 0}}});
-    clips["clips"].erase("b");
-    json graph = twoStateGraph(true);
-    json objects = body(graph, clips);
-    json second = objects[0];
-    second["name"] = "Other";
-    objects.push_back(second);
+TEST(PoseContent, AMisspeltPartOrClipStopsTheLoad) {
+    json partless = twoClips();
+    partless["clips"]["a"]["tracks"].push_back({{"part", "Arm/Hnad"}, {"channel", "rotation"}, {"amplitude", {10, 0, 0}}});
+    json clipless = twoClips();
+    clipless["clips"].erase("b");
+    struct Case {
+        std::string what;
+        json objects;
+        std::string file, object, field, reason;
+    } cases[] = {
+        {"a part", body(twoStateGraph(true), partless), "scenes/Test.json", "Body", "Animator.clips",
+         "no part 'Arm/Hnad' below the object"},
+        {"a clip", body(twoStateGraph(true), clipless), "scenes/Test.json", "Body", "Animator.controller.states[B].clip",
+         "no clip 'b' in"},
+    };
+    for (const Case& c : cases) {
+        try {
+            TestWorld w;
+            w.addScene("Test", c.objects);
+            w.compile();
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const lw::ContentError& e) {
+            EXPECT_EQ(e.file(), c.file) << c.what << ": " << e.what();
+            EXPECT_EQ(e.objectPath(), c.object) << c.what << ": " << e.what();
+            EXPECT_EQ(e.field(), c.field) << c.what << ": " << e.what();
+            EXPECT_NE(e.reason().find(c.reason), std::string::npos) << c.what << ": " << e.what();
+        }
+    }
+}
+
+TEST(PoseContent, AnInstanceIsCheckedWithTheClipsItsOverridesGive) {
+    // The template is fine alone; the scene's instance swaps in clips for a body it does not have.
+    json tail = twoClips();
+    tail["clips"]["a"]["tracks"].push_back({{"part", "Tail"}, {"channel", "rotation"}, {"amplitude", {10, 0, 0}}});
     TestWorld w;
-    w.installServices();
-    w.addScene("Test", objects);
-    w.compile();
-    ASSERT_TRUE(w->loadFirstScene(0));
-    w.step(30);
-    auto errors = w.log().messages(lw::LogLevel::Error);
-    ASSERT_EQ(errors.size(), 4u);  // each in-place library is its own: one part and one clip each
-    EXPECT_NE(errors[0].find("scenes/Test.json: object 'Body': field 'Animator.clips': no part 'Tail'"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[1].find("scenes/Test.json: object 'Body': field 'Animator.controller.states[B].clip': no clip 'b'"), std::string::npos)
-        << errors[1];
-    auto* arm = w->findActive("Body")->find("Arm");
-    EXPECT_GT(arm->transform().localPosition().y, 1.5f);  // the arm still plays
-    w.step(30);
-    EXPECT_EQ(w.log().messages(lw::LogLevel::Error).size(), 4u);
+    w.addTemplate("Body", body(twoStateGraph(true), twoClips())[0]);
+    w.addScene("Test", json::array({{{"template", "Body"}, {"name", "Rex"},
+                                     {"overrides", json::array({{{"component", "Animator"}, {"fields", {{"clips", tail}}}}})}}}));
+    try {
+        w.compile();
+        ADD_FAILURE() << "no error";
+    } catch (const lw::ContentError& e) {
+        EXPECT_EQ(e.file(), "scenes/Test.json") << e.what();
+        EXPECT_EQ(e.objectPath(), "Rex") << e.what();
+        EXPECT_NE(e.reason().find("no part 'Tail'"), std::string::npos) << e.what();
+    }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/Animator.h"
@@ -77,6 +78,8 @@ TEST_F(EnemyFixture, HitsHurtUntilTheOneThatKills) {
         {"Zombie", {99, 2}, {"DAMAGE", "DIE"}, -1},
         {"Boss", {100}, {"DAMAGE"}, 150},  // a grenade on a boss
         {"Zombie", {0}, {"DAMAGE"}, 100},
+        // The lowest int takes away a negative amount: health stops at the top of the range.
+        {"Zombie", {std::numeric_limits<int>::min()}, {"DAMAGE"}, std::numeric_limits<int>::max()},
     };
     for (const auto& c : cases) {
         lw::Enemy* e = spawn(c.tmpl);
@@ -93,6 +96,13 @@ TEST_F(EnemyFixture, HitsHurtUntilTheOneThatKills) {
         EXPECT_EQ(e->HP, c.hpAfter);
         EXPECT_EQ(e->isDead, c.triggers.back() == "DIE");
     }
+    // Hits on the dead go on counting down, to the bottom of the range and no further.
+    lw::Enemy* e = spawn();
+    e->TakeDamage(150);
+    e->TakeDamage(std::numeric_limits<int>::max());
+    EXPECT_EQ(e->HP, std::numeric_limits<int>::min());
+    e->TakeDamage(1);
+    EXPECT_EQ(e->HP, std::numeric_limits<int>::min());
 }
 
 TEST_F(EnemyFixture, DeathSwitchesOffBodyAndAgentButNotTheHand) {

@@ -5,21 +5,21 @@
 #include <string>
 
 #include "bench/PlainChase.h"
-#include "bench/ProjectChase.h"
+#include "bench/ZombieCrowd.h"
+#include "engine/core/ServiceRegistry.h"
 #include "engine/core/World.h"
 
 namespace {
 
-std::filesystem::path contentDir() { return std::filesystem::path(__FILE__).parent_path().parent_path() / "content"; }
-std::filesystem::path levelFile() { return contentDir() / "scenes" / "Scenes" / "Level05.json"; }
+std::filesystem::path levelFile() { return lw::bench::contentDir() / "scenes" / "Scenes" / "Level05.json"; }
 
 // Half a second under way. A zombie left standing (off the crowd, stuck) costs nothing and
 // would flatter the figure: every one must have walked, if only a few centimetres in a
 // crush, before the timing starts.
 template <class Chase>
-bool underWay(Chase& chase, benchmark::State& state) {
-    if (!chase.error().empty()) {
-        state.SkipWithError(chase.error().c_str());
+bool underWay(Chase& chase, bool ready, benchmark::State& state) {
+    if (!ready) {
+        state.SkipWithError("not enough room on the mesh");
         return false;
     }
     for (int i = 0; i < 30; ++i) chase.frame();
@@ -30,19 +30,34 @@ bool underWay(Chase& chase, benchmark::State& state) {
     return true;
 }
 
+lw::World& withServices(lw::World& w) {
+    lw::ServiceRegistry::installAll(w);
+    return w;
+}
+
+// The game's chase in a world of its own.
+struct GameChase {
+    lw::World world;
+    lw::bench::ZombieCrowd crowd;
+    GameChase(int zombies, bool avoidanceDetail) : crowd(withServices(world), zombies, avoidanceDetail) {}
+    void frame() { crowd.frame(); }
+    float leastWalked() const { return crowd.leastWalked(); }
+};
+
 }  // namespace
 
 // A frame of the last level with N zombies of the shipped template all running at one
-// target that circles the level: crowd update, physics step, animators and every
-// component's upkeep. The counters give the share of the physics and navigation phases.
+// target that circles the level, every zombie with full avoidance: crowd update, physics
+// step, animators and every component's upkeep. The counters give the share of the physics
+// and navigation phases.
 static void BM_ZombiesChasingOneTarget(benchmark::State& state) {
-    ProjectChase chase(contentDir(), static_cast<int>(state.range(0)), false);
-    if (!underWay(chase, state)) return;
-    lw::World& w = chase.world();
+    GameChase chase(static_cast<int>(state.range(0)), false);
+    if (!underWay(chase, chase.crowd.ok(), state)) return;
+    lw::World& w = chase.world;
     w.setProfiling(true);
     for (auto _ : state) chase.frame();
     const double n = static_cast<double>(state.iterations());
-    state.counters["zombies"] = chase.zombies();
+    state.counters["zombies"] = static_cast<double>(chase.crowd.size());
     state.counters["physics_us"] = w.phaseSeconds(lw::FramePhase::Physics) / n * 1e6;
     state.counters["crowd_us"] = w.phaseSeconds(lw::FramePhase::Navigation) / n * 1e6;
     state.counters["animation_us"] = w.phaseSeconds(lw::FramePhase::Animation) / n * 1e6;
@@ -53,7 +68,11 @@ BENCHMARK(BM_ZombiesChasingOneTarget)->Arg(80)->Arg(500)->Unit(benchmark::kMicro
 // game's frame is measured against.
 static void BM_PlainLibrariesChasingOneTarget(benchmark::State& state) {
     PlainChase chase(levelFile(), {static_cast<int>(state.range(0)), true});
-    if (!underWay(chase, state)) return;
+    if (!chase.error().empty()) {
+        state.SkipWithError(chase.error().c_str());
+        return;
+    }
+    if (!underWay(chase, true, state)) return;
     double crowd = chase.crowdSeconds(), physics = chase.physicsSeconds();
     for (auto _ : state) chase.frame();
     const double n = static_cast<double>(state.iterations());
@@ -70,24 +89,28 @@ namespace {
 void chaseAgainstPlainLibraries(benchmark::State& state, bool avoidanceDetail) {
     using Clock = std::chrono::steady_clock;
     const int zombies = static_cast<int>(state.range(0));
-    ProjectChase project(contentDir(), zombies, avoidanceDetail);
+    GameChase game(zombies, avoidanceDetail);
     PlainChase plain(levelFile(), {zombies, true});
-    if (!underWay(project, state) || !underWay(plain, state)) return;
-    double projectSeconds = 0.0, plainSeconds = 0.0;
+    if (!plain.error().empty()) {
+        state.SkipWithError(plain.error().c_str());
+        return;
+    }
+    if (!underWay(game, game.crowd.ok(), state) || !underWay(plain, true, state)) return;
+    double gameSeconds = 0.0, plainSeconds = 0.0;
     for (auto _ : state) {
         auto a = Clock::now();
-        project.frame();
+        game.frame();
         auto b = Clock::now();
         plain.frame();
         auto c = Clock::now();
-        projectSeconds += std::chrono::duration<double>(b - a).count();
+        gameSeconds += std::chrono::duration<double>(b - a).count();
         plainSeconds += std::chrono::duration<double>(c - b).count();
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["zombies"] = project.zombies();
-    state.counters["project_us"] = projectSeconds / n * 1e6;
+    state.counters["zombies"] = static_cast<double>(game.crowd.size());
+    state.counters["project_us"] = gameSeconds / n * 1e6;
     state.counters["plain_us"] = plainSeconds / n * 1e6;
-    state.counters["ratio"] = plainSeconds > 0.0 ? projectSeconds / plainSeconds : 0.0;
+    state.counters["ratio"] = plainSeconds > 0.0 ? gameSeconds / plainSeconds : 0.0;
 }
 
 }  // namespace

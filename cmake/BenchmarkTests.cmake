@@ -6,9 +6,8 @@
 # "BM_Frame/shadows:1") are different work and all of them run.
 #
 # Expects LW_BENCH (the benchmark binary), LW_BENCH_ENV (the tests' environment) and
-# LW_BENCH_WINDOWED (the families that open a window, run without the leak check).
-
-cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...) in ctest's own script mode
+# LW_BENCH_WINDOWED (the families that open a window, run without the leak check), and the
+# policy for if(... IN_LIST ...) set by the includer (ctest's script mode has old ones).
 
 if(NOT EXISTS "${LW_BENCH}")
   add_test(Bench.NotBuilt "${LW_BENCH}")

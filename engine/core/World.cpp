@@ -28,6 +28,9 @@ World::World(WorldConfig config)
       delayed_(time_, log_) {}
 
 World::~World() {
+    // First, so that nothing posted from here on (by a component going, or by a service's
+    // thread before the service joins it) waits on a world that will not step again.
+    mainThreadQueue_->close();
     inTeardown_ = true;
     for (auto* r : roots()) destroyNow(r);
     objects_.clear();
@@ -373,6 +376,7 @@ void World::step(float realStep) {
     phase(FramePhase::Input);
     for (auto& h : frameStartHooks_) h();
     input_.beginFrame();
+    mainThreadQueue_->drain();
     startPending();
     phase(FramePhase::Actions);
     updateComponents();

@@ -12,6 +12,7 @@
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/DelayedCalls.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThreadPoster.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
@@ -112,8 +113,32 @@ public:
     bool loadFirstScene(const std::string& nameOrPath);
     bool loadFirstScene(int buildIndex);
 
-    // One frame of `realStep` seconds.
+    // One frame of `realStep` seconds, in this order:
+    //  1. the frame's input: services' Input phase, the frame-start hooks, then the input
+    //     state moves on (keys that went down or up this frame);
+    //  2. callbacks posted from other threads (post), in posting order;
+    //  3. before-first-frame hooks of components created or enabled since the last frame;
+    //  4. the Actions phase, then every active component's per-frame hook, in creation
+    //     order, then the after-update hooks;
+    //  5. the Physics, UiEvents, Navigation and Animation phases;
+    //  6. routines whose wait is over, then delayed calls that are due;
+    //  7. the Presentation phase (audio, particles, drawing);
+    //  8. end of frame: destroyed objects go, a requested scene switch happens, the
+    //     EndOfFrame phase.
     void step(float realStep);
+
+    // The one entry into the engine that is safe from any thread: `fn` runs on the main
+    // thread in the next frame, at step 2 above, so what it changes is seen by the whole
+    // of that frame and the objects it creates start in it. Posts from one thread run in
+    // their posting order; a callback posted while the queue is being drained (by another
+    // callback or another thread) runs in the next frame. Once the world is being torn
+    // down posts are dropped (false), as are callbacks still waiting. Nothing else of the
+    // engine is thread-safe: a worker thread touches no scene object, reference, service
+    // or registry, and hands everything over through a callback.
+    bool post(MainThreadQueue::Callback fn) { return mainThreadQueue_->post(std::move(fn)); }
+    // The same entry for a thread that may outlive the world (the ad network's): posting
+    // through the poster is safe at any time and dropped once the world is going or gone.
+    MainThreadPoster poster() const { return MainThreadPoster(mainThreadQueue_); }
     // Frame hooks for drivers outside the engine (the input script, a test): run at the
     // start of each frame, after the devices and before any component.
     void addFrameStartHook(std::function<void()> hook) { frameStartHooks_.push_back(std::move(hook)); }
@@ -162,6 +187,8 @@ private:
     RoutineScheduler routines_;
     DelayedCalls delayed_;
 
+    // Shared with the posters that other threads hold, which may outlive the world.
+    std::shared_ptr<MainThreadQueue> mainThreadQueue_ = std::make_shared<MainThreadQueue>();
     std::vector<std::unique_ptr<Service>> services_;
     std::unordered_map<std::type_index, Service*> servicesByType_;
     std::vector<std::function<void()>> frameStartHooks_;

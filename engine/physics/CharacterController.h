@@ -30,7 +30,7 @@ public:
     void localTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const override;
 
 private:
-    friend class PhysicsWorld;
+    friend class ControllerMover;
     bool grounded_ = false;
     Vec3 velocity_{};
 };

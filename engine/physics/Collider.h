@@ -50,7 +50,9 @@ public:
     }
 
 private:
-    friend class PhysicsWorld;
+    // The physics service's own pieces keep the collider's place in the Bullet world.
+    friend class PhysicsBodies;
+    friend class ControllerMover;
     PhysicsEntry* entry_ = nullptr;
     uint64_t enableOrder_ = 0;
 };

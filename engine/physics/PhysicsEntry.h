@@ -5,11 +5,14 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Quat.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Vec3.h"
+#include "engine/physics/Collider.h"
 
 namespace lw {
 
@@ -48,9 +51,33 @@ struct PhysicsEntry {
     }
 };
 
+// Contact points further apart than this do not count as touching.
+inline constexpr float kTouching = 0.005f;
+
 inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
 inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 inline Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+inline bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+inline PhysicsEntry* entryOf(const btCollisionObject* o) {
+    return o ? static_cast<PhysicsEntry*>(o->getUserPointer()) : nullptr;
+}
+
+inline int layerOf(const PhysicsEntry& e) { return e.owner ? e.owner->layer() : 0; }
+
+inline btTransform poseOf(const SceneObject& o) {
+    const Transform& t = o.transform();
+    return btTransform(toBt(t.rotation()), toBt(t.position()));
+}
+
+// Where the entry's Bullet object stands: its object's pose, or for a controller its
+// upright capsule at the controller's centre.
+inline btTransform entryPose(const PhysicsEntry& e) {
+    if (e.kind == PhysicsEntry::Kind::Controller && !e.parts.empty())
+        return btTransform(btQuaternion::getIdentity(), toBt(e.owner->transform().position() + e.parts[0]->center));
+    return poseOf(*e.owner);
+}
 
 }  // namespace lw

@@ -6,6 +6,7 @@
 
 #include "engine/core/Service.h"
 #include "engine/core/Vec3.h"
+#include "engine/physics/LayerMatrix.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -14,7 +15,6 @@ namespace lw {
 class World;
 class Collider;
 class CharacterController;
-struct PhysicsEntry;
 
 enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
 
@@ -29,6 +29,12 @@ constexpr int DefaultRaycastLayers = ~(1 << IgnoreRaycast);
 // The physics service, on Bullet. Simulates in fixed steps (settings "physics.fixedStep",
 // 1/60 s by default) for the game time that passed, in the Physics phase of the frame, and
 // delivers trigger and collision events on the main thread after each step.
+//
+// It is the face of a few pieces that each keep to one concern (all engine-internal):
+// PhysicsScene (the Bullet world and its pair filter), PhysicsBodies (the Bullet objects
+// behind components, and poses around a step), ContactTracker (contact events),
+// PhysicsQueries (rays and overlaps), BodyForces (velocities and pushes), ControllerMover
+// (the character controller's sweeps) and LayerMatrix (which layers meet).
 class PhysicsWorld : public Service {
 public:
     static constexpr int DefaultRaycastLayers = layers::DefaultRaycastLayers;
@@ -55,9 +61,9 @@ public:
 
     // Layer collision matrix (32 x 32, symmetric, all on by default).
     void setLayerCollision(int a, int b, bool collide);
-    bool layersCollide(int a, int b) const;
+    bool layersCollide(int a, int b) const { return layers_.collide(a, b); }
 
-    Vec3 gravity() const { return gravity_; }
+    Vec3 gravity() const;
     void setGravity(Vec3 g);
     float fixedStep() const;
     // Fixed steps taken in the most recent frame.
@@ -83,29 +89,14 @@ public:
     Vec3 moveController(CharacterController& cc, Vec3 motion);
 
 private:
-    struct Impl;
-    struct SweepResult {
-        bool hit = false;
-        Vec3 normal;
-        Vec3 travelled;
-    };
+    struct Parts;
     void fixedStepOnce(float dt);
-    // `reshaping`: the collider stays the same one (its contacts and query order stay).
-    void addCollider(Collider& c, bool reshaping);
-    void removeCollider(Collider& c, bool reshaping);
-    void syncToBullet();
-    void deliverContacts();
-    void rebuildBody(Rigidbody& rb);
-    void applyBodySettings(PhysicsEntry& e, bool force);
-    static float dampingFor(float drag);
     bool hitsTriggers(QueryTriggerInteraction q) const;
-    SweepResult sweepController(const CharacterController& cc, Vec3 from, Vec3 delta);
 
     World& world_;
-    std::unique_ptr<Impl> impl_;
+    LayerMatrix layers_;  // before the parts, which read it
+    std::unique_ptr<Parts> parts_;
     bool queriesHitTriggers_ = true;
-    Vec3 gravity_{0.f, -9.81f, 0.f};
-    uint32_t layerMatrix_[32];
     double accumulator_ = 0.0;
     int stepsLastFrame_ = 0;
 };

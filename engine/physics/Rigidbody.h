@@ -40,7 +40,8 @@ public:
     void onDestroy() override;
 
 private:
-    friend class PhysicsWorld;
+    friend class PhysicsBodies;
+    friend class BodyForces;
     PhysicsEntry* entry_ = nullptr;
     Vec3 pendingVelocity_{};  // set before the body exists
     bool hasPendingVelocity_ = false;

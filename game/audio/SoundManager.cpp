@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
+#include "game/util/SingleInstance.h"
 
 LW_REGISTER_AS(lw::SoundManager, SoundManager) {
     using S = lw::SoundManager;
@@ -37,13 +38,7 @@ LW_REGISTER_AS(lw::SoundManager, SoundManager) {
 
 namespace lw {
 
-void SoundManager::onCreate() {
-    if (Instance && Instance.get() != this) {
-        world().destroy(&object());
-        return;
-    }
-    Instance = this;
-}
+void SoundManager::onCreate() { claimSingleInstance(Instance, *this); }
 
 void SoundManager::PlayShootingSound(Weapon::WeaponModel weapon) {
     const AudioClip* clip = nullptr;

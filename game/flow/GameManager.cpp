@@ -7,15 +7,12 @@
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "game/ads/AdService.h"
+#include "game/util/SingleInstance.h"
 
 namespace lw {
 
 void GameManager::onCreate() {
-    if (I && I.get() != this) {
-        world().destroy(&object());
-        return;
-    }
-    I = this;
+    if (!claimSingleInstance(I, *this)) return;
     world().keepAcrossLoads(&object());
     world().log().info(format("[GameManager] Initialized. Current Level = {0}", currentLevel));
 }

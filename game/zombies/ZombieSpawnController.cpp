@@ -12,6 +12,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/ScreenFader.h"
 #include "game/player/Player.h"
+#include "game/weapons/WeaponManager.h"
 #include "game/zombies/Enemy.h"
 
 LW_REGISTER_AS(lw::ZombieSpawnController, ZombieSpawnController) {
@@ -143,8 +144,8 @@ void ZombieSpawnController::EndMatch() {
     if (ScreenFader* fader = screenFader.get()) {
         fader->StartFade();
         startRoutine(ShowWinUIAfterFade(fader->fadeDuration));
-        // The HUD's aiming dot and the active gun are hidden here too once the HUD and
-        // the weapon manager exist.
+        // The HUD's aiming dot is hidden here too once the level has a HUD.
+        WeaponManager::showGunInHand(false);
         if (SceneObject* panel = world().findActive("WeaponPanel")) panel->setActive(false);
     } else if (SceneObject* win = winUI.get()) {
         win->setActive(true);

@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -84,10 +85,17 @@ BENCHMARK(BM_PlainLibrariesChasingOneTarget)->Arg(80)->Arg(500)->Unit(benchmark:
 
 namespace {
 
+// This thread's processor time in seconds: what a frame cost, without the time the thread
+// waited for a core on a busy machine.
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The two side by side, a frame of each in turn, so a busy machine slows both alike: the
 // ratio is the game's frame over the plain libraries' frame (with full avoidance).
 void chaseAgainstPlainLibraries(benchmark::State& state, bool avoidanceDetail) {
-    using Clock = std::chrono::steady_clock;
     const int zombies = static_cast<int>(state.range(0));
     GameChase game(zombies, avoidanceDetail);
     PlainChase plain(levelFile(), {zombies, true});
@@ -96,21 +104,33 @@ void chaseAgainstPlainLibraries(benchmark::State& state, bool avoidanceDetail) {
         return;
     }
     if (!underWay(game, game.crowd.ok(), state) || !underWay(plain, true, state)) return;
+    game.world.setProfiling(true);
+    const double plainCrowd = plain.crowdSeconds(), plainPhysics = plain.physicsSeconds();
     double gameSeconds = 0.0, plainSeconds = 0.0;
     for (auto _ : state) {
-        auto a = Clock::now();
+        double a = cpuSeconds();
         game.frame();
-        auto b = Clock::now();
+        double b = cpuSeconds();
         plain.frame();
-        auto c = Clock::now();
-        gameSeconds += std::chrono::duration<double>(b - a).count();
-        plainSeconds += std::chrono::duration<double>(c - b).count();
+        double c = cpuSeconds();
+        gameSeconds += b - a;
+        plainSeconds += c - b;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["zombies"] = static_cast<double>(game.crowd.size());
     state.counters["project_us"] = gameSeconds / n * 1e6;
     state.counters["plain_us"] = plainSeconds / n * 1e6;
     state.counters["ratio"] = plainSeconds > 0.0 ? gameSeconds / plainSeconds : 0.0;
+    // The crowd and physics on their own, each against the same work in the plain program.
+    state.counters["crowd_ratio"] = game.world.phaseSeconds(lw::FramePhase::Navigation) /
+                                    std::max(plain.crowdSeconds() - plainCrowd, 1e-9);
+    state.counters["physics_ratio"] = game.world.phaseSeconds(lw::FramePhase::Physics) /
+                                      std::max(plain.physicsSeconds() - plainPhysics, 1e-9);
+    if (avoidanceDetail) {
+        state.counters["full"] = game.crowd.atAvoidanceLevel(0);
+        state.counters["coarse"] = game.crowd.atAvoidanceLevel(1);
+        state.counters["none"] = game.crowd.atAvoidanceLevel(2);
+    }
 }
 
 }  // namespace

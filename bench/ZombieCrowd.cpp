@@ -51,6 +51,12 @@ void ZombieCrowd::frame() {
     }
 }
 
+int ZombieCrowd::atAvoidanceLevel(int level) const {
+    const NavMesh* nav = world_.service<NavMesh>();
+    return static_cast<int>(
+        std::count_if(agents_.begin(), agents_.end(), [&](NavAgent* a) { return nav->avoidanceLevel(*a) == level; }));
+}
+
 float ZombieCrowd::leastWalked() const {
     return walked_.empty() ? 0.f : *std::min_element(walked_.begin(), walked_.end());
 }

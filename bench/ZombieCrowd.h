@@ -31,6 +31,8 @@ public:
     void frame();
     // Metres walked by the zombie that walked least since the crowd was placed.
     float leastWalked() const;
+    // How many zombies steer with full (0), coarse (1) or no (2) avoidance now.
+    int atAvoidanceLevel(int level) const;
 
 private:
     World& world_;

@@ -42,7 +42,7 @@ struct Horde {
                                                                       {"clips", readShipped("clips/" + clips + ".json")}}})},
                                {"children", body["children"]}};
         for (auto& c : node["children"]) stripComponents(c);
-        // The body's parts sit on the shipped layers ("Enemy"), so the settings carry them.
+        // The game's layer names, which the parts' layers are written in.
         w.content().setSettings({{"buildList", {"Bench"}}, {"layers", readShipped("settings.json")["layers"]}});
         w.content().addTemplateJson("Body", node);
         nlohmann::json objects = nlohmann::json::array();

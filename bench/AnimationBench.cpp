@@ -82,5 +82,8 @@ static void BM_FrameOfLevel5FinalWave(benchmark::State& state) {
     if (ctl->currentZombiesAlive.size() < 80) state.SkipWithError("the fifth wave did not come out");
     for (auto _ : state) w.step(1.f / 60.f);
     state.counters["zombies"] = static_cast<double>(w.findAll<lw::Enemy>().size());
+    // Seconds of play per second of computing: how much faster than real time it runs.
+    state.counters["times_real_time"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FrameOfLevel5FinalWave)->Unit(benchmark::kMicrosecond);

@@ -81,7 +81,7 @@ void BM_Frame80Zombies(benchmark::State& state) {
     }
 }
 // Argument: sun shadows off (0) or on (1).
-BENCHMARK(BM_Frame80Zombies)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame80Zombies)->ArgName("shadows")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Frames of the shipped main menu in a 1280 x 720 window.
 void BM_FrameMainMenu(benchmark::State& state) {

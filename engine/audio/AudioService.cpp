@@ -93,8 +93,19 @@ SceneObject* AudioService::playClipAtPoint(const AudioClip* clip, Vec3 position,
     return o;
 }
 
+void AudioService::makeSoon(std::shared_ptr<const AudioClip> clip) {
+    if (clip && !clip->made()) toMake_.push_back(std::move(clip));
+}
+
 void AudioService::onPhase(FramePhase phase) {
     if (phase != FramePhase::Presentation) return;
+    if (backend_->audible()) {
+        while (!toMake_.empty() && toMake_.front()->made()) toMake_.pop_front();
+        if (!toMake_.empty()) {
+            toMake_.front()->samples();
+            toMake_.pop_front();
+        }
+    }
     followListener();
     double now = world_.time().time();
     // Presenting starts and mixes voices only; no source comes or goes meanwhile.

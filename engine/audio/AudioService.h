@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,10 @@ public:
 
     void onPhase(FramePhase phase) override;
 
+    // Makes `clip`'s samples in a later frame, one clip a frame, when there is a device to
+    // hear them (headless, a clip is made only when something reads it).
+    void makeSoon(std::shared_ptr<const AudioClip> clip);
+
     // Active sources register themselves while they are enabled.
     void addSource(AudioSource* s);
     void removeSource(AudioSource* s);
@@ -61,6 +66,7 @@ private:
     RecordingAudioBackend* recorder_ = nullptr;
     std::vector<AudioSource*> sources_;
     std::vector<Ref<AudioSource>> temporaries_;
+    std::deque<std::shared_ptr<const AudioClip>> toMake_;
     Vec3 listenerPosition_{};
     Quat listenerRotation_{};
 };

@@ -13,9 +13,12 @@ constexpr float kTwoPi = 2.f * std::numbers::pi_v<float>;
 }  // namespace
 
 SoundSynth::SoundSynth(float seconds, int sampleRate, uint32_t seed)
-    : rate_(sampleRate > 0 ? sampleRate : kDefaultRate),
-      buf_(static_cast<size_t>(std::max(0.f, seconds) * static_cast<float>(rate_))),
-      noise_(seed) {}
+    : rate_(sampleRate > 0 ? sampleRate : kDefaultRate), buf_(sampleCountFor(seconds, rate_)), noise_(seed) {}
+
+size_t SoundSynth::sampleCountFor(float seconds, int sampleRate) {
+    const int rate = sampleRate > 0 ? sampleRate : kDefaultRate;
+    return static_cast<size_t>(std::max(0.f, seconds) * static_cast<float>(rate));
+}
 
 size_t SoundSynth::indexAt(float seconds) const {
     if (seconds <= 0.f) return 0;
@@ -192,10 +195,6 @@ void SoundSynth::finish(float loudness, float ceiling) {
     size_t fadeOut = std::min(buf_.size(), static_cast<size_t>(0.02f * static_cast<float>(rate_)));
     for (size_t i = 0; i < fadeIn; ++i) buf_[i] *= static_cast<float>(i) / static_cast<float>(fadeIn);
     for (size_t i = 0; i < fadeOut; ++i) buf_[buf_.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fadeOut);
-}
-
-std::shared_ptr<AudioClip> SoundSynth::toClip(const std::string& name) {
-    return std::make_shared<AudioClip>(name, rate_, buf_);
 }
 
 }  // namespace lw

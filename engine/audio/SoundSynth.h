@@ -18,6 +18,8 @@ public:
     explicit SoundSynth(float seconds, int sampleRate = kDefaultRate, uint32_t seed = 1);
 
     static constexpr int kDefaultRate = 22050;
+    // The buffer length of a sound of `seconds` at `sampleRate`.
+    static size_t sampleCountFor(float seconds, int sampleRate);
 
     int rate() const { return rate_; }
     std::vector<float>& samples() { return buf_; }
@@ -87,8 +89,6 @@ public:
     void finish(float loudness, float ceiling = 0.95f);
     // Gentle saturation, for weight on shots and blasts.
     void saturate(float drive);
-
-    std::shared_ptr<AudioClip> toClip(const std::string& name);
 
     Noise& noise() { return noise_; }
 

@@ -22,10 +22,29 @@ struct Quat {
     }
 
     // Degrees about x, y and z, applied z first, then x, then y, the order content is
-    // authored in.
+    // authored in. Posing asks this for every part of every zombie each frame, mostly with
+    // one angle set: an angle of zero turns nothing and is left out of the product.
     static Quat euler(float ex, float ey, float ez) {
-        return angleAxis(ey, Vec3::up()) * angleAxis(ex, Vec3::right()) *
-               angleAxis(ez, Vec3::forward());
+        auto half = [](float degrees, float& s, float& c) {
+            float h = degrees * 0.5f * kDegToRad;
+            s = std::sin(h);
+            c = std::cos(h);
+        };
+        float s, c;
+        Quat q = identity();
+        if (ey != 0.f) {
+            half(ey, s, c);
+            q = {0.f, s, 0.f, c};
+        }
+        if (ex != 0.f) {
+            half(ex, s, c);
+            q = q * Quat{s, 0.f, 0.f, c};
+        }
+        if (ez != 0.f) {
+            half(ez, s, c);
+            q = q * Quat{0.f, 0.f, s, c};
+        }
+        return q;
     }
     static Quat euler(Vec3 e) { return euler(e.x, e.y, e.z); }
 

@@ -56,7 +56,8 @@ private:
     Vec3 lastWritten_{};
     Vec3 simPosition_{};
     Vec3 velocity_{};
-    std::array<float, 4> lastParams_{};  // what the crowd was told: speed, acceleration, size
+    int avoidance_ = 0;                  // level of obstacle avoidance (see NavMesh::avoidanceLevel)
+    std::array<float, 5> lastParams_{};  // what the crowd was told: speed, acceleration, size, avoidance
 };
 
 }  // namespace lw

@@ -25,11 +25,18 @@ namespace lw {
 
 namespace {
 
-constexpr int kMaxAgents = 256;
+// The crowd starts with room for this many agents and doubles whenever a level adds one
+// more than it holds: a wave is never cut short by the crowd's size.
+constexpr int kInitialAgents = 128;
 constexpr int kMaxVertsPerPoly = 6;
 constexpr unsigned short kWalkFlag = 1;
 // Destinations that move less than this keep their path and only have its end moved.
 constexpr float kNudge = 1.f;
+// An agent near a border of the avoidance levels keeps its level until it is this far past
+// the border, so one walking along it does not switch every frame.
+constexpr float kAvoidanceBand = 1.f;
+// The crowd's avoidance settings, by level: full and coarse (the third level has none).
+constexpr unsigned char kFullAvoidance = 0, kCoarseAvoidance = 1;
 // Where level geometry may lie: this far from the origin on every axis. Past a few km the
 // floats of positions lose the centimetres walking needs, and Recast's grid sizes overflow.
 constexpr float kWorldHalfExtent = 4000.f;
@@ -67,7 +74,20 @@ struct NavMesh::Impl {
     dtCrowd* crowd = nullptr;
     dtQueryFilter filter;
     int polygons = 0;
+    int capacity = 0;          // agents the crowd holds
+    float crowdRadius = 0.f;   // the largest agent radius the crowd was made for
     std::vector<NavAgent*> agents;  // enabled agents, on the crowd or waiting for a mesh
+
+    // The last few nearest-polygon answers. A wave re-aims at one player every frame: the
+    // first zombie's question is answered by the mesh, the rest by this. The mesh does not
+    // change between builds, so an answer stays true until the next build.
+    struct Nearest {
+        Vec3 p, halfExtents, out;
+        dtPolyRef ref = 0;
+        bool used = false;
+    };
+    std::array<Nearest, 4> nearest{};
+    size_t nextNearest = 0;
 
     Impl() {
         filter.setIncludeFlags(0xffff);
@@ -76,7 +96,7 @@ struct NavMesh::Impl {
     ~Impl() { release(); }
     // The Detour mesh, its query and the crowd from Recast's polygons. Returns the step that
     // failed, or null.
-    const char* createDetour(dtNavMeshCreateParams params, float maxAgentRadius);
+    const char* createDetour(dtNavMeshCreateParams params, float maxAgentRadius, int agentCount);
     void release() {
         dtFreeCrowd(crowd);
         dtFreeNavMeshQuery(query);
@@ -85,8 +105,69 @@ struct NavMesh::Impl {
         query = nullptr;
         mesh = nullptr;
         polygons = 0;
+        capacity = 0;
+        nearest.fill({});
     }
+    dtCrowd* makeCrowd(int agents, float radius) {
+        dtCrowd* c = dtAllocCrowd();
+        if (!c || !c->init(agents, radius, mesh)) {
+            dtFreeCrowd(c);
+            return nullptr;
+        }
+        return c;
+    }
+    bool growCrowd();
 };
+
+// A crowd cannot grow in place: a larger one takes over every agent where it is, with its
+// path, target and velocity, so nothing on screen stops or turns when a wave outgrows it.
+bool NavMesh::Impl::growCrowd() {
+    dtCrowd* bigger = makeCrowd(capacity * 2, crowdRadius);
+    if (!bigger) return false;
+    for (int t = 0; t < DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS; ++t)
+        bigger->setObstacleAvoidanceParams(t, crowd->getObstacleAvoidanceParams(t));
+    // Every slot is taken (that is why it grows), so the agents keep their indices.
+    for (int i = 0; i < crowd->getAgentCount(); ++i) {
+        const dtCrowdAgent* was = crowd->getAgent(i);
+        if (!was || !was->active) continue;
+        int idx = bigger->addAgent(was->npos, &was->params);
+        auto* owner = static_cast<NavAgent*>(was->params.userData);
+        if (owner) owner->agentIndex_ = idx;
+        if (idx < 0) continue;
+        dtCrowdAgent* now = bigger->getEditableAgent(idx);
+        if (was->state == DT_CROWDAGENT_STATE_WALKING && was->corridor.getPathCount() > 0) {
+            now->corridor.reset(was->corridor.getFirstPoly(), was->npos);
+            now->corridor.setCorridor(was->corridor.getTarget(), was->corridor.getPath(),
+                                      was->corridor.getPathCount());
+            now->state = DT_CROWDAGENT_STATE_WALKING;
+        }
+        now->partial = was->partial;
+        now->topologyOptTime = was->topologyOptTime;
+        now->desiredSpeed = was->desiredSpeed;
+        std::copy(was->vel, was->vel + 3, now->vel);
+        std::copy(was->dvel, was->dvel + 3, now->dvel);
+        std::copy(was->nvel, was->nvel + 3, now->nvel);
+        switch (was->targetState) {
+            case DT_CROWDAGENT_TARGET_REQUESTING:
+            case DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE:
+            case DT_CROWDAGENT_TARGET_WAITING_FOR_PATH:
+                // The old crowd's path queue goes with it: ask the new one.
+                bigger->requestMoveTarget(idx, was->targetRef, was->targetPos);
+                break;
+            default:
+                now->targetState = was->targetState;
+                now->targetRef = was->targetRef;
+                std::copy(was->targetPos, was->targetPos + 3, now->targetPos);
+                now->targetReplan = was->targetReplan;
+                now->targetReplanTime = was->targetReplanTime;
+                break;
+        }
+    }
+    dtFreeCrowd(crowd);
+    crowd = bigger;
+    capacity *= 2;
+    return true;
+}
 
 NavMesh::NavMesh(World& world) : world_(world), impl_(std::make_unique<Impl>()) {}
 
@@ -391,7 +472,7 @@ dtNavMeshCreateParams detourParams(RecastParts& r, const rcConfig& cfg, const Na
 
 }  // namespace
 
-const char* NavMesh::Impl::createDetour(dtNavMeshCreateParams params, float maxAgentRadius) {
+const char* NavMesh::Impl::createDetour(dtNavMeshCreateParams params, float maxAgentRadius, int agentCount) {
     unsigned char* data = nullptr;
     int dataSize = 0;
     if (!dtCreateNavMeshData(&params, &data, &dataSize))
@@ -407,18 +488,27 @@ const char* NavMesh::Impl::createDetour(dtNavMeshCreateParams params, float maxA
         release();
         return "the mesh query";
     }
-    crowd = dtAllocCrowd();
-    if (!crowd || !crowd->init(kMaxAgents, std::max(maxAgentRadius, 1.f), mesh)) {
+    int size = kInitialAgents;
+    while (size < agentCount) size *= 2;
+    crowdRadius = std::max(maxAgentRadius, 1.f);
+    crowd = makeCrowd(size, crowdRadius);
+    if (!crowd) {
         release();
         return "the crowd";
     }
+    capacity = size;
     // Avoidance sampling: enough for a pack of zombies, cheap enough for eighty of them.
-    dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
+    dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(kFullAvoidance);
     avoid.velBias = 0.5f;
     avoid.adaptiveDivs = 5;
     avoid.adaptiveRings = 2;
     avoid.adaptiveDepth = 2;
-    crowd->setObstacleAvoidanceParams(0, &avoid);
+    crowd->setObstacleAvoidanceParams(kFullAvoidance, &avoid);
+    // Far off, one ring at one depth: a quarter of the samples, and at that distance a
+    // zombie that brushes past another instead of side-stepping it looks the same.
+    avoid.adaptiveRings = 1;
+    avoid.adaptiveDepth = 1;
+    crowd->setObstacleAvoidanceParams(kCoarseAvoidance, &avoid);
     return nullptr;
 }
 
@@ -444,7 +534,7 @@ bool NavMesh::build() {
 
     float maxRadius = settings_.agentRadius * 2.f;
     for (NavAgent* a : impl_->agents) maxRadius = std::max(maxRadius, a->radius);
-    if (const char* stage = impl_->createDetour(detourParams(r, cfg, settings_), maxRadius)) return fail(stage);
+    if (const char* stage = impl_->createDetour(detourParams(r, cfg, settings_), maxRadius, static_cast<int>(impl_->agents.size()))) return fail(stage);
     impl_->polygons = r.poly->npolys;
     std::vector<NavAgent*> waiting = impl_->agents;
     for (NavAgent* a : waiting) placeAgent(*a);
@@ -461,6 +551,8 @@ void NavMesh::onSceneLoaded() {
     s.agentSlope = settingFloat(world_, "agentSlope", s.agentSlope, 0.f, 89.f);
     // Finer cells follow walls more closely and take longer to build (0: from the radius).
     s.cellSize = settingFloat(world_, "cellSize", 0.f, 0.f, 2.f);
+    s.avoidanceNear = settingFloat(world_, "avoidanceNear", s.avoidanceNear, 0.f, 10000.f);
+    s.avoidanceFar = std::max(s.avoidanceNear, settingFloat(world_, "avoidanceFar", s.avoidanceFar, 0.f, 10000.f));
     settings_ = s;
     build();
 }
@@ -479,7 +571,7 @@ float allowedSpeed(const NavAgent& a, bool braking, float remaining) {
     return std::min(v, std::max(std::sqrt(2.f * std::max(a.acceleration, 0.f) * room), 0.1f));
 }
 
-dtCrowdAgentParams paramsOf(const NavAgent& a, float maxSpeed) {
+dtCrowdAgentParams paramsOf(const NavAgent& a, float maxSpeed, int avoidance) {
     dtCrowdAgentParams p{};
     p.radius = std::max(a.radius, 0.01f);
     p.height = std::max(a.height, 0.01f);
@@ -488,9 +580,9 @@ dtCrowdAgentParams paramsOf(const NavAgent& a, float maxSpeed) {
     p.collisionQueryRange = p.radius * 12.f;
     p.pathOptimizationRange = p.radius * 30.f;
     p.separationWeight = 2.f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    p.obstacleAvoidanceType = 0;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION |
+                    (avoidance < 2 ? DT_CROWD_OBSTACLE_AVOIDANCE : 0);
+    p.obstacleAvoidanceType = avoidance == 1 ? kCoarseAvoidance : kFullAvoidance;
     p.queryFilterType = 0;
     return p;
 }
@@ -516,19 +608,20 @@ void NavMesh::placeAgent(NavAgent& a) {
     if (a.agentIndex_ >= 0) impl_->crowd->removeAgent(a.agentIndex_);
     a.agentIndex_ = -1;
     Vec3 pos = a.transform().position();
-    dtCrowdAgentParams p = paramsOf(a, allowedSpeed(a, false, 0.f));
+    dtCrowdAgentParams p = paramsOf(a, allowedSpeed(a, false, 0.f), a.avoidance_);
     p.userData = &a;
     int idx = impl_->crowd->addAgent(&pos.x, &p);
+    if (idx < 0 && impl_->growCrowd()) idx = impl_->crowd->addAgent(&pos.x, &p);
     if (idx < 0) {
-        world_.log().error(format("Navigation: no room for the agent on '{0}' ({1} agents at most)", a.object().path(),
-                                  kMaxAgents));
+        world_.log().error(format("Navigation: no room for the agent on '{0}' ({1} agents on the crowd)",
+                                  a.object().path(), impl_->capacity));
         return;
     }
     a.agentIndex_ = idx;
     const dtCrowdAgent* ag = impl_->crowd->getAgent(idx);
     a.simPosition_ = ag->state == DT_CROWDAGENT_STATE_WALKING ? vec(ag->npos) : pos;
     a.lastWritten_ = pos;
-    a.lastParams_ = {p.maxSpeed, a.acceleration, a.radius, a.height};
+    a.lastParams_ = {p.maxSpeed, a.acceleration, a.radius, a.height, static_cast<float>(a.avoidance_)};
 }
 
 bool NavMesh::agentOnMesh(const NavAgent& a) const {
@@ -539,11 +632,20 @@ bool NavMesh::agentOnMesh(const NavAgent& a) const {
 
 bool NavMesh::nearestPoly(Vec3 p, Vec3 halfExtents, Vec3& out, unsigned int& ref) const {
     if (!impl_->query) return false;
+    for (const Impl::Nearest& n : impl_->nearest)
+        if (n.used && n.p == p && n.halfExtents == halfExtents) {
+            out = n.out;
+            ref = static_cast<unsigned int>(n.ref);
+            return n.ref != 0;
+        }
     dtPolyRef r = 0;
     float nearest[3];
-    if (dtStatusFailed(impl_->query->findNearestPoly(&p.x, &halfExtents.x, &impl_->filter, &r, nearest)) || !r)
-        return false;
-    out = vec(nearest);
+    if (dtStatusFailed(impl_->query->findNearestPoly(&p.x, &halfExtents.x, &impl_->filter, &r, nearest))) r = 0;
+    Impl::Nearest& slot = impl_->nearest[impl_->nextNearest];
+    impl_->nextNearest = (impl_->nextNearest + 1) % impl_->nearest.size();
+    slot = {p, halfExtents, r ? vec(nearest) : Vec3{}, r, true};
+    if (!r) return false;
+    out = slot.out;
     ref = static_cast<unsigned int>(r);
     return true;
 }
@@ -613,10 +715,24 @@ float NavMesh::pathLength(const NavAgent& a) const {
     return sum + Vec3::distance(p, a.target_);
 }
 
+int NavMesh::avoidanceLevel(const NavAgent& a) const { return a.avoidance_; }
+
+int NavMesh::wantedAvoidance(const NavAgent& a, Vec3 focus) const {
+    const float near = settings_.avoidanceNear, far = settings_.avoidanceFar;
+    auto levelAt = [&](float d) { return d < near ? 0 : d < far ? 1 : 2; };
+    float d = Vec3::distance(a.transform().position(), focus);
+    int want = levelAt(d);
+    if (want > a.avoidance_ && levelAt(d - kAvoidanceBand) == a.avoidance_) return a.avoidance_;
+    if (want < a.avoidance_ && levelAt(d + kAvoidanceBand) == a.avoidance_) return a.avoidance_;
+    return want;
+}
+
 void NavMesh::onPhase(FramePhase phase) {
     if (phase != FramePhase::Navigation || !impl_->crowd) return;
     float dt = world_.time().deltaTime();
     dtCrowd& crowd = *impl_->crowd;
+    const SceneObject* focus = focus_.get();
+    const Vec3 focusAt = focus ? focus->transform().position() : Vec3{};
     std::vector<NavAgent*> agents = impl_->agents;
     for (NavAgent* a : agents) {
         if (a->agentIndex_ < 0) continue;
@@ -637,9 +753,10 @@ void NavMesh::onPhase(FramePhase phase) {
             a->lastWritten_ = pos;
         }
         float speedNow = allowedSpeed(*a, a->hasPath_ && !a->arrived_, a->remaining_);
-        std::array<float, 4> now{speedNow, a->acceleration, a->radius, a->height};
+        a->avoidance_ = focus ? wantedAvoidance(*a, focusAt) : 0;
+        std::array<float, 5> now{speedNow, a->acceleration, a->radius, a->height, static_cast<float>(a->avoidance_)};
         if (now != a->lastParams_) {
-            dtCrowdAgentParams p = paramsOf(*a, speedNow);
+            dtCrowdAgentParams p = paramsOf(*a, speedNow, a->avoidance_);
             p.userData = a;
             crowd.updateAgentParameters(a->agentIndex_, &p);
             a->lastParams_ = now;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/core/Service.h"
 #include "engine/core/Vec3.h"
 
@@ -11,6 +12,7 @@ namespace lw {
 
 class World;
 class NavAgent;
+class SceneObject;
 
 struct NavMeshSettings {
     float agentRadius = 0.5f;
@@ -19,6 +21,10 @@ struct NavMeshSettings {
     float agentSlope = 45.f;   // steepest walkable slope, degrees
     float cellSize = 0.f;      // 0: a third of the radius
     float cellHeight = 0.f;    // 0: half the cell size
+    // Obstacle avoidance by distance from the focus: full quality within avoidanceNear
+    // metres, a coarser sampling out to avoidanceFar, and only keeping apart beyond it.
+    float avoidanceNear = 12.f;
+    float avoidanceFar = 24.f;
 };
 
 // The navigation service. Builds a navigation mesh with Recast when a scene loads, from
@@ -40,6 +46,12 @@ public:
     int polygonCount() const;
     const NavMeshSettings& settings() const { return settings_; }
     void setSettings(const NavMeshSettings& s) { settings_ = s; }
+    // Where the player watches from: agents far from it steer around each other with less
+    // care, where nobody sees the difference. Without a focus every agent gets full care.
+    void setAvoidanceFocus(const SceneObject* focus) { focus_ = focus; }
+    const SceneObject* avoidanceFocus() const { return focus_.get(); }
+    // How carefully the agent steers round others now: 0 full, 1 coarse, 2 not at all.
+    int avoidanceLevel(const NavAgent& a) const;
 
     void onPhase(FramePhase phase) override;
     void onSceneUnloading() override;
@@ -58,9 +70,11 @@ private:
     void placeAgent(NavAgent& a);
     bool nearestPoly(Vec3 p, Vec3 halfExtents, Vec3& out, unsigned int& ref) const;
     float pathLength(const NavAgent& a) const;
+    int wantedAvoidance(const NavAgent& a, Vec3 focus) const;
 
     World& world_;
     NavMeshSettings settings_;
+    Ref<const SceneObject> focus_;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -91,31 +92,45 @@ Vec3 scaledCentre(const Collider& c, Vec3 scale) {
     return Vec3::scale(c.center, scale);
 }
 
-std::vector<float> signatureOf(const Collider& c) {
+ShapeSignature signatureOf(const Collider& c) {
     Vec3 scale = c.shape() == Collider::Shape::Controller ? Vec3::one() : c.transform().lossyScale();
-    std::vector<float> s{static_cast<float>(c.shape()), c.isTrigger ? 1.f : 0.f, c.center.x, c.center.y, c.center.z,
-                         scale.x, scale.y, scale.z};
+    ShapeSignature s;
+    auto& v = s.values;
+    v[0] = static_cast<float>(c.shape());
+    v[1] = c.isTrigger ? 1.f : 0.f;
+    v[2] = c.center.x;
+    v[3] = c.center.y;
+    v[4] = c.center.z;
+    v[5] = scale.x;
+    v[6] = scale.y;
+    v[7] = scale.z;
     switch (c.shape()) {
         case Collider::Shape::Box: {
-            Vec3 v = static_cast<const BoxCollider&>(c).size;
-            s.insert(s.end(), {v.x, v.y, v.z});
+            Vec3 size = static_cast<const BoxCollider&>(c).size;
+            v[8] = size.x;
+            v[9] = size.y;
+            v[10] = size.z;
             break;
         }
-        case Collider::Shape::Sphere: s.push_back(static_cast<const SphereCollider&>(c).radius); break;
+        case Collider::Shape::Sphere: v[8] = static_cast<const SphereCollider&>(c).radius; break;
         case Collider::Shape::Capsule: {
             auto& k = static_cast<const CapsuleCollider&>(c);
-            s.insert(s.end(), {k.radius, k.height, static_cast<float>(k.direction)});
+            v[8] = k.radius;
+            v[9] = k.height;
+            v[10] = static_cast<float>(k.direction);
             break;
         }
         case Collider::Shape::Controller: {
             auto& k = static_cast<const CharacterController&>(c);
-            s.insert(s.end(), {k.radius, k.height});
+            v[8] = k.radius;
+            v[9] = k.height;
             break;
         }
         case Collider::Shape::Mesh: {
             auto& m = static_cast<const MeshCollider&>(c);
-            s.insert(s.end(), {static_cast<float>(std::hash<std::string>{}(m.primitive) & 0xffff),
-                               static_cast<float>(m.vertices.size()), static_cast<float>(m.triangles.size())});
+            v[8] = static_cast<float>(std::hash<std::string>{}(m.primitive) & 0xffff);
+            v[9] = static_cast<float>(m.vertices.size());
+            v[10] = static_cast<float>(m.triangles.size());
             break;
         }
     }

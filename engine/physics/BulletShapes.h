@@ -3,7 +3,7 @@
 // Engine-internal: Bullet shapes made from colliders. Only the physics sources include
 // this (it pulls in Bullet).
 
-#include <vector>
+#include <array>
 
 #include "engine/core/Vec3.h"
 
@@ -26,7 +26,12 @@ btCollisionShape* makeShape(Collider& c, Vec3 scale, PhysicsEntry& e, Log& log);
 Vec3 scaledCentre(const Collider& c, Vec3 scale);
 
 // What a collider's shape was made from; a change means the shape must be made again.
-std::vector<float> signatureOf(const Collider& c);
+// Every collider's is compared before every fixed step, so it lives on the stack.
+struct ShapeSignature {
+    std::array<float, 11> values{};
+    bool operator==(const ShapeSignature&) const = default;
+};
+ShapeSignature signatureOf(const Collider& c);
 
 }  // namespace bullet
 }  // namespace lw

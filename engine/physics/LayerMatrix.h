@@ -28,6 +28,8 @@ public:
         if (!valid(a) || !valid(b)) return false;
         return (rows_[a] >> b) & 1u;
     }
+    // The layers `layer` meets, one bit each (none for a layer out of range).
+    uint32_t row(int layer) const { return valid(layer) ? rows_[static_cast<size_t>(layer)] : 0u; }
 
 private:
     std::array<uint32_t, 32> rows_;

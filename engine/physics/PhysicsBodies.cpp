@@ -288,10 +288,16 @@ void PhysicsBodies::remakeChangedShapes() {
     }
 }
 
+void PhysicsBodies::refileAll() {
+    for (auto& e : entries_) scene_.refile(*e);
+}
+
 void PhysicsBodies::followObjects() {
     for (auto& ep : entries_) {
         PhysicsEntry& e = *ep;
         if (!e.object || !e.owner) continue;
+        // An object moved to another layer by code meets what that layer meets.
+        if (layerOf(e) != e.filedLayer) scene_.refile(e);
         // An object put at a position that is not a number stays where physics had it.
         if (!finite(e.owner->transform().position())) continue;
         if (e.kind == PhysicsEntry::Kind::Body) {
@@ -309,6 +315,12 @@ void PhysicsBodies::followObjects() {
                     b->setInterpolationWorldTransform(want);
                     b->activate(true);
                 }
+            }
+        } else if (e.kind == PhysicsEntry::Kind::Static) {
+            btTransform want = entryPose(e);
+            if (!(want == e.object->getWorldTransform())) {
+                e.object->setWorldTransform(want);
+                scene_.moved(e);
             }
         } else {
             e.object->setWorldTransform(entryPose(e));

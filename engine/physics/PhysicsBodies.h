@@ -49,6 +49,8 @@ public:
     void beforeStep();
     // After it: dynamic bodies write their pose back to their objects.
     void afterStep();
+    // Every entry filed again under the layer matrix as it is now (it has changed).
+    void refileAll();
 
 private:
     // `reshaping`: the collider stays the same one (its query order stays).

@@ -12,6 +12,7 @@
 #include "engine/core/Quat.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Vec3.h"
+#include "engine/physics/BulletShapes.h"
 #include "engine/physics/Collider.h"
 
 namespace lw {
@@ -31,9 +32,10 @@ struct PhysicsEntry {
     SceneObject* owner = nullptr;       // whose transform places the object
     Rigidbody* body = nullptr;          // Body: the component; others: the attached body, if any
     std::vector<Collider*> parts;       // the colliders, in child-shape order
-    std::vector<std::vector<float>> signatures;  // what each part's shape was made from
+    std::vector<bullet::ShapeSignature> signatures;  // what each part's shape was made from
     bool trigger = false;
     bool kinematicBody = false;         // Body whose rigid body is kinematic right now
+    int filedLayer = -1;                // the layer its broadphase group and mask were made for
     Vec3 velocityBeforeStep;
 
     std::unique_ptr<btCollisionObject> object;

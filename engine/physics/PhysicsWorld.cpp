@@ -95,6 +95,7 @@ void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
         return;
     }
     layers_.set(a, b, collide);
+    parts_->bodies.refileAll();
 }
 
 Vec3 PhysicsWorld::gravity() const { return parts_->bodies.gravity(); }
@@ -122,6 +123,7 @@ void PhysicsWorld::onSceneLoaded() {
     // "layers" or numbers) whose colliders pass through each other.
     nlohmann::json ignore = content.setting("physics.ignoreCollisions", nullptr);
     if (!ignore.is_null()) {
+        // Set in full, then every collider filed again under it once.
         layers_.reset();
         auto layerOfJson = [&](const nlohmann::json& v) {
             if (v.is_number_integer()) return v.get<int>() >= 0 && v.get<int>() < 32 ? v.get<int>() : -1;
@@ -132,16 +134,17 @@ void PhysicsWorld::onSceneLoaded() {
             const nlohmann::json& pair = ignore[i];
             int a = pair.is_array() && pair.size() == 2 ? layerOfJson(pair[0]) : -1;
             int b = pair.is_array() && pair.size() == 2 ? layerOfJson(pair[1]) : -1;
-            if (a < 0 || b < 0) {
+            if (!LayerMatrix::valid(a) || !LayerMatrix::valid(b)) {
                 world_.log().error("settings.json: physics.ignoreCollisions[" + std::to_string(i) +
                                    "]: expected two layer names or numbers 0-31, got " + pair.dump());
                 continue;
             }
-            setLayerCollision(a, b, false);
+            layers_.set(a, b, false);
         }
         if (!ok)
             world_.log().error("settings.json: physics.ignoreCollisions: expected a list of layer pairs, got " +
                                ignore.dump());
+        parts_->bodies.refileAll();
     }
     nlohmann::json g = content.setting("physics.gravity", nullptr);
     if (!g.is_null()) {

@@ -6,13 +6,21 @@
 #include <numbers>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioService.h"
 #include "engine/audio/SoundSynth.h"
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/ServiceRegistry.h"
 #include "engine/core/World.h"
 
 // Right after the audio service: the clips must be assets before any content names them.
-LW_REGISTER_SERVICE(GameSounds, 510, [](lw::World& w) { lw::GameSounds::install(w.content()); });
+// Nothing on the first screen makes a sound, so none is made before it: with a device to
+// play on, the audio service makes them one a frame from then on (a clip played before its
+// turn is made when it is played); headless, only a clip somebody reads is ever made.
+LW_REGISTER_SERVICE(GameSounds, 510, [](lw::World& w) {
+    const auto& clips = lw::GameSounds::install(w.content());
+    if (auto* audio = w.service<lw::AudioService>())
+        for (const auto& clip : clips) audio->makeSoon(clip);
+});
 
 namespace lw {
 
@@ -34,7 +42,6 @@ uint32_t seedOf(const std::string& name) {
 // A gunshot in four layers: the supersonic crack, the muzzle blast body, the low thump the
 // shooter feels, and the room answering. The models differ in every one of them.
 struct ShotRecipe {
-    float length;
     float crackDecay, crackLow, crackHigh;
     float bodyDecay, bodyCutoff;
     float thumpHz, thumpDecay, thumpGain;
@@ -70,12 +77,6 @@ void shot(SoundSynth& s, const ShotRecipe& r) {
     s.finish(db(r.loudness));
 }
 
-std::shared_ptr<AudioClip> makeShot(const std::string& name, const ShotRecipe& r) {
-    SoundSynth s(r.length, SoundSynth::kDefaultRate, seedOf(name));
-    shot(s, r);
-    return s.toClip(name);
-}
-
 // A reload is a little play of handling noises: magazine out, magazine in, the action
 // worked. Times in seconds from the start.
 struct Handling {
@@ -87,9 +88,7 @@ struct Handling {
 // click never stands out above a shot.
 constexpr float kHandlingCeiling = 0.5f;
 
-std::shared_ptr<AudioClip> makeHandling(const std::string& name, float length, const std::vector<Handling>& steps,
-                                        float loudness) {
-    SoundSynth s(length, SoundSynth::kDefaultRate, seedOf(name));
+void handling(SoundSynth& s, const std::vector<Handling>& steps, float loudness) {
     for (const Handling& h : steps) {
         switch (h.kind) {
             case Handling::Click: s.click(h.at, h.freq, h.amount, h.gain); break;
@@ -101,14 +100,12 @@ std::shared_ptr<AudioClip> makeHandling(const std::string& name, float length, c
     s.finish(1.f, 1.f);
     s.saturate(2.5f);
     s.finish(db(loudness), kHandlingCeiling);
-    return s.toClip(name);
 }
 
 using H = Handling;
 
-std::shared_ptr<AudioClip> makeVoice(const std::string& name, float length, std::vector<SoundSynth::Voice> parts,
-                                     std::vector<Handling> extras, float loudness) {
-    SoundSynth s(length, SoundSynth::kDefaultRate, seedOf(name));
+void voices(SoundSynth& s, const std::vector<SoundSynth::Voice>& parts, const std::vector<Handling>& extras,
+            float loudness) {
     for (auto& v : parts) s.voice(v);
     for (const Handling& h : extras) {
         if (h.kind == Handling::Thud) s.thud(h.at, h.freq, h.amount, h.gain);
@@ -116,7 +113,6 @@ std::shared_ptr<AudioClip> makeVoice(const std::string& name, float length, std:
         else s.slide(h.at, h.amount, h.freq, h.gain);
     }
     s.finish(db(loudness));
-    return s.toClip(name);
 }
 
 SoundSynth::Voice voice(float start, float duration, float f0From, float f0To, float f1, float f2, float f3,
@@ -137,8 +133,7 @@ SoundSynth::Voice voice(float start, float duration, float f0From, float f0To, f
     return v;
 }
 
-std::shared_ptr<AudioClip> makeGrenadeThrow(const std::string& name) {
-    SoundSynth s(0.7f, SoundSynth::kDefaultRate, seedOf(name));
+void grenadeThrow(SoundSynth& s) {
     s.click(0.003f, 3400.f, 0.05f, 0.25f);  // the pin's ring coming free
     s.click(0.02f, 5100.f, 0.04f, 0.15f);
     // The arm's whoosh: air noise whose band rises and falls with the swing.
@@ -152,11 +147,9 @@ std::shared_ptr<AudioClip> makeGrenadeThrow(const std::string& name) {
         b[i] += f.run(s.noise().next()).bp * env * 1.6f;
     }
     s.finish(db(-18.f));
-    return s.toClip(name);
 }
 
-std::shared_ptr<AudioClip> makeExplosion(const std::string& name) {
-    SoundSynth s(2.4f, SoundSynth::kDefaultRate, seedOf(name));
+void explosion(SoundSynth& s, const std::string& name) {
     auto& b = s.samples();
     SoundSynth::Filter crackHp, boom, rumble, debris;
     crackHp.set(s.rate(), 600.f, 0.7f);
@@ -183,12 +176,10 @@ std::shared_ptr<AudioClip> makeExplosion(const std::string& name) {
     }
     s.saturate(1.6f);
     s.finish(db(-8.f));
-    return s.toClip(name);
 }
 
 // A short lament in A minor: E D C B over Am F E, resolving on A over Am.
-std::shared_ptr<AudioClip> makeGameOverMusic(const std::string& name) {
-    SoundSynth s(5.6f, SoundSynth::kDefaultRate, seedOf(name));
+void gameOverMusic(SoundSynth& s) {
     const float beat = 0.6f;
     struct N {
         float at, len;
@@ -207,62 +198,64 @@ std::shared_ptr<AudioClip> makeGameOverMusic(const std::string& name) {
     for (auto& n : chords) s.note(n.at, n.len, SoundSynth::midiHz(n.midi), n.gain, 0.12f, 0.6f);
     for (auto& n : bass) s.note(n.at, n.len, SoundSynth::midiHz(n.midi), n.gain, 0.08f, 0.6f);
     s.finish(db(-16.f));
-    return s.toClip(name);
 }
 
-using Maker = std::function<std::shared_ptr<AudioClip>(const std::string&)>;
+// A sound: its name, its length in seconds, and what fills a buffer of that length (the
+// name seeds the noise, so each clip has its own).
+struct Recipe {
+    std::string name;
+    float seconds;
+    std::function<void(SoundSynth&, const std::string&)> fill;
+};
 
-const std::vector<std::pair<std::string, Maker>>& recipes() {
-    static const std::vector<std::pair<std::string, Maker>> all = {
+const std::vector<Recipe>& recipes() {
+    static const std::vector<Recipe> all = {
         // Rifle: heavy and mid-low with a long room tail.
-        {"AK47Shot", [](const std::string& n) {
-             return makeShot(n, {0.55f, 0.012f, 1500.f, 8000.f, 0.06f, 2400.f, 85.f, 0.08f, 0.9f, 0.18f, 900.f, 0.5f,
-                                 0.f, 0.f, 1.4f, -10.f});
+        {"AK47Shot", 0.55f, [](SoundSynth& s, const std::string&) {
+             shot(s, {0.012f, 1500.f, 8000.f, 0.06f, 2400.f, 85.f, 0.08f, 0.9f, 0.18f, 900.f, 0.5f,
+                  0.f, 0.f, 1.4f, -10.f});
          }},
         // Sub-machine gun: short, light and bright.
-        {"MP5Shot", [](const std::string& n) {
-             return makeShot(n, {0.32f, 0.006f, 2600.f, 9500.f, 0.028f, 4200.f, 170.f, 0.03f, 0.35f, 0.08f, 1800.f,
-                                 0.35f, 2900.f, 0.08f, 1.1f, -12.f});
+        {"MP5Shot", 0.32f, [](SoundSynth& s, const std::string&) {
+             shot(s, {0.006f, 2600.f, 9500.f, 0.028f, 4200.f, 170.f, 0.03f, 0.35f, 0.08f, 1800.f,
+                  0.35f, 2900.f, 0.08f, 1.1f, -12.f});
          }},
         // Carbine: crisp, between the two, with the ring of its action.
-        {"M416Shot", [](const std::string& n) {
-             return makeShot(n, {0.45f, 0.009f, 2000.f, 9000.f, 0.045f, 3400.f, 115.f, 0.05f, 0.6f, 0.13f, 1300.f,
-                                 0.45f, 2200.f, 0.18f, 1.3f, -10.5f});
+        {"M416Shot", 0.45f, [](SoundSynth& s, const std::string&) {
+             shot(s, {0.009f, 2000.f, 9000.f, 0.045f, 3400.f, 115.f, 0.05f, 0.6f, 0.13f, 1300.f,
+                  0.45f, 2200.f, 0.18f, 1.3f, -10.5f});
          }},
         // Shotgun: a deep boom and a long tail.
-        {"SHOTGUNShot", [](const std::string& n) {
-             return makeShot(n, {1.1f, 0.02f, 800.f, 6000.f, 0.14f, 1500.f, 62.f, 0.18f, 1.3f, 0.45f, 600.f, 0.7f, 0.f,
-                                 0.f, 1.8f, -8.f});
+        {"SHOTGUNShot", 1.1f, [](SoundSynth& s, const std::string&) {
+             shot(s, {0.02f, 800.f, 6000.f, 0.14f, 1500.f, 62.f, 0.18f, 1.3f, 0.45f, 600.f, 0.7f, 0.f,
+                  0.f, 1.8f, -8.f});
          }},
-        {"AK47Reload", [](const std::string& n) {
-             return makeHandling(n, 2.2f,
-                                 {{H::Click, 0.10f, 1800.f, 0.02f, 0.6f}, {H::Slide, 0.14f, 1200.f, 0.18f, 0.5f},
-                                  {H::Slide, 0.88f, 1000.f, 0.15f, 0.5f}, {H::Thud, 1.04f, 180.f, 0.05f, 0.7f},
-                                  {H::Click, 1.04f, 1400.f, 0.03f, 1.f}, {H::Click, 1.52f, 2200.f, 0.02f, 0.7f},
-                                  {H::Slide, 1.54f, 2500.f, 0.12f, 0.4f}, {H::Click, 1.72f, 1600.f, 0.03f, 1.f},
-                                  {H::Thud, 1.72f, 220.f, 0.04f, 0.5f}},
-                                 -18.f);
+        {"AK47Reload", 2.2f, [](SoundSynth& s, const std::string&) {
+             handling(s, {{H::Click, 0.10f, 1800.f, 0.02f, 0.6f}, {H::Slide, 0.14f, 1200.f, 0.18f, 0.5f},
+                      {H::Slide, 0.88f, 1000.f, 0.15f, 0.5f}, {H::Thud, 1.04f, 180.f, 0.05f, 0.7f},
+                      {H::Click, 1.04f, 1400.f, 0.03f, 1.f}, {H::Click, 1.52f, 2200.f, 0.02f, 0.7f},
+                      {H::Slide, 1.54f, 2500.f, 0.12f, 0.4f}, {H::Click, 1.72f, 1600.f, 0.03f, 1.f},
+                      {H::Thud, 1.72f, 220.f, 0.04f, 0.5f}},
+                      -18.f);
          }},
-        {"MP5Reload", [](const std::string& n) {
-             return makeHandling(n, 1.9f,
-                                 {{H::Click, 0.08f, 2600.f, 0.015f, 0.7f}, {H::Slide, 0.1f, 2800.f, 0.1f, 0.4f},
-                                  {H::Click, 0.24f, 3000.f, 0.012f, 0.6f}, {H::Click, 0.5f, 2000.f, 0.02f, 0.6f},
-                                  {H::Slide, 0.52f, 1400.f, 0.14f, 0.45f}, {H::Thud, 1.0f, 250.f, 0.04f, 0.6f},
-                                  {H::Click, 1.0f, 1700.f, 0.025f, 0.9f}, {H::Click, 1.5f, 1500.f, 0.035f, 1.f},
-                                  {H::Thud, 1.5f, 200.f, 0.05f, 0.7f}, {H::Slide, 1.46f, 2200.f, 0.06f, 0.3f}},
-                                 -18.f);
+        {"MP5Reload", 1.9f, [](SoundSynth& s, const std::string&) {
+             handling(s, {{H::Click, 0.08f, 2600.f, 0.015f, 0.7f}, {H::Slide, 0.1f, 2800.f, 0.1f, 0.4f},
+                      {H::Click, 0.24f, 3000.f, 0.012f, 0.6f}, {H::Click, 0.5f, 2000.f, 0.02f, 0.6f},
+                      {H::Slide, 0.52f, 1400.f, 0.14f, 0.45f}, {H::Thud, 1.0f, 250.f, 0.04f, 0.6f},
+                      {H::Click, 1.0f, 1700.f, 0.025f, 0.9f}, {H::Click, 1.5f, 1500.f, 0.035f, 1.f},
+                      {H::Thud, 1.5f, 200.f, 0.05f, 0.7f}, {H::Slide, 1.46f, 2200.f, 0.06f, 0.3f}},
+                      -18.f);
          }},
-        {"M416Reload", [](const std::string& n) {
-             return makeHandling(n, 2.0f,
-                                 {{H::Click, 0.1f, 2400.f, 0.015f, 0.6f}, {H::Slide, 0.14f, 1300.f, 0.16f, 0.5f},
-                                  {H::Thud, 0.9f, 200.f, 0.045f, 0.7f}, {H::Click, 0.9f, 1900.f, 0.03f, 0.9f},
-                                  {H::Click, 1.18f, 1500.f, 0.015f, 0.4f}, {H::Click, 1.5f, 2800.f, 0.02f, 0.7f},
-                                  {H::Slide, 1.5f, 3000.f, 0.1f, 0.35f}, {H::Click, 1.66f, 2000.f, 0.03f, 1.f},
-                                  {H::Thud, 1.66f, 260.f, 0.04f, 0.5f}},
-                                 -18.f);
+        {"M416Reload", 2.0f, [](SoundSynth& s, const std::string&) {
+             handling(s, {{H::Click, 0.1f, 2400.f, 0.015f, 0.6f}, {H::Slide, 0.14f, 1300.f, 0.16f, 0.5f},
+                      {H::Thud, 0.9f, 200.f, 0.045f, 0.7f}, {H::Click, 0.9f, 1900.f, 0.03f, 0.9f},
+                      {H::Click, 1.18f, 1500.f, 0.015f, 0.4f}, {H::Click, 1.5f, 2800.f, 0.02f, 0.7f},
+                      {H::Slide, 1.5f, 3000.f, 0.1f, 0.35f}, {H::Click, 1.66f, 2000.f, 0.03f, 1.f},
+                      {H::Thud, 1.66f, 260.f, 0.04f, 0.5f}},
+                      -18.f);
          }},
         // Three shells pushed in, then the pump worked back and forth.
-        {"SHOTGUNReload", [](const std::string& n) {
+        {"SHOTGUNReload", 2.4f, [](SoundSynth& s, const std::string&) {
              std::vector<Handling> steps;
              for (float at : {0.2f, 0.68f, 1.16f}) {
                  steps.push_back({H::Slide, at, 1500.f, 0.08f, 0.4f});
@@ -275,61 +268,67 @@ const std::vector<std::pair<std::string, Maker>>& recipes() {
              steps.push_back({H::Slide, 1.95f, 1000.f, 0.1f, 0.6f});
              steps.push_back({H::Click, 2.05f, 1300.f, 0.04f, 1.f});
              steps.push_back({H::Thud, 2.05f, 200.f, 0.05f, 0.6f});
-             return makeHandling(n, 2.4f, steps, -17.f);
+             handling(s, steps, -17.f);
          }},
         // A dry hammer falling on nothing.
-        {"EmptyMagazine", [](const std::string& n) {
-             return makeHandling(n, 0.15f, {{H::Click, 0.003f, 3200.f, 0.006f, 1.f}, {H::Click, 0.015f, 1800.f, 0.008f, 0.4f}},
-                                 -21.f);
+        {"EmptyMagazine", 0.15f, [](SoundSynth& s, const std::string&) {
+             handling(s, {{H::Click, 0.003f, 3200.f, 0.006f, 1.f}, {H::Click, 0.015f, 1800.f, 0.008f, 0.4f}},
+                      -21.f);
          }},
-        {"GrenadeThrow", makeGrenadeThrow},
-        {"GrenadeExplosion", makeExplosion},
+        {"GrenadeThrow", 0.7f, [](SoundSynth& s, const std::string&) { grenadeThrow(s); }},
+        {"GrenadeExplosion", 2.4f, explosion},
         // Shuffling feet and a low moan under them.
-        {"ZombieWalking", [](const std::string& n) {
+        {"ZombieWalking", 2.4f, [](SoundSynth& s, const std::string&) {
              std::vector<Handling> steps;
              for (float at : {0.1f, 0.72f, 1.3f, 1.92f}) {
                  steps.push_back({H::Thud, at, 85.f, 0.05f, 0.8f});
                  steps.push_back({H::Slide, at + 0.03f, 700.f, 0.18f, 0.35f});
              }
-             return makeVoice(n, 2.4f, {voice(0.3f, 1.8f, 82.f, 70.f, 480.f, 850.f, 2300.f, 0.4f, 0.35f, 0.4f, 0.6f, 0.5f)},
-                              steps, -20.f);
+             voices(s, {voice(0.3f, 1.8f, 82.f, 70.f, 480.f, 850.f, 2300.f, 0.4f, 0.35f, 0.4f, 0.6f, 0.5f)},
+                    steps, -20.f);
          }},
         // A roar rising as it catches sight of the player.
-        {"ZombieChase", [](const std::string& n) {
-             return makeVoice(n, 1.6f, {voice(0.f, 1.55f, 100.f, 145.f, 650.f, 1100.f, 2600.f, 0.8f, 0.35f, 0.08f, 0.45f)},
-                              {}, -13.f);
+        {"ZombieChase", 1.6f, [](SoundSynth& s, const std::string&) {
+             voices(s, {voice(0.f, 1.55f, 100.f, 145.f, 650.f, 1100.f, 2600.f, 0.8f, 0.35f, 0.08f, 0.45f)},
+                    {}, -13.f);
          }},
         // A snarl and the snap of the bite.
-        {"ZombieAttack", [](const std::string& n) {
-             return makeVoice(n, 0.8f, {voice(0.f, 0.75f, 155.f, 110.f, 750.f, 1250.f, 2700.f, 1.f, 0.7f, 0.02f, 0.25f)},
-                              {{H::Thud, 0.36f, 150.f, 0.03f, 0.6f}, {H::Click, 0.36f, 900.f, 0.02f, 0.5f}}, -12.f);
+        {"ZombieAttack", 0.8f, [](SoundSynth& s, const std::string&) {
+             voices(s, {voice(0.f, 0.75f, 155.f, 110.f, 750.f, 1250.f, 2700.f, 1.f, 0.7f, 0.02f, 0.25f)},
+                    {{H::Thud, 0.36f, 150.f, 0.03f, 0.6f}, {H::Click, 0.36f, 900.f, 0.02f, 0.5f}}, -12.f);
          }},
-        {"ZombieHurt", [](const std::string& n) {
-             return makeVoice(n, 0.5f, {voice(0.f, 0.45f, 135.f, 90.f, 600.f, 1000.f, 2500.f, 0.5f, 0.3f, 0.01f, 0.2f)},
-                              {}, -14.f);
+        {"ZombieHurt", 0.5f, [](SoundSynth& s, const std::string&) {
+             voices(s, {voice(0.f, 0.45f, 135.f, 90.f, 600.f, 1000.f, 2500.f, 0.5f, 0.3f, 0.01f, 0.2f)},
+                    {}, -14.f);
          }},
         // A long falling groan, then the body hits the ground.
-        {"ZombieDeath", [](const std::string& n) {
-             return makeVoice(n, 2.0f, {voice(0.f, 1.6f, 115.f, 55.f, 550.f, 900.f, 2400.f, 0.7f, 0.6f, 0.05f, 0.8f)},
-                              {{H::Thud, 1.68f, 70.f, 0.12f, 0.9f}, {H::Slide, 1.7f, 400.f, 0.2f, 0.4f}}, -14.f);
+        {"ZombieDeath", 2.0f, [](SoundSynth& s, const std::string&) {
+             voices(s, {voice(0.f, 1.6f, 115.f, 55.f, 550.f, 900.f, 2400.f, 0.7f, 0.6f, 0.05f, 0.8f)},
+                    {{H::Thud, 1.68f, 70.f, 0.12f, 0.9f}, {H::Slide, 1.7f, 400.f, 0.2f, 0.4f}}, -14.f);
          }},
         // "Uh": a short human grunt on the impact.
-        {"PlayerHurt", [](const std::string& n) {
-             return makeVoice(n, 0.4f, {voice(0.01f, 0.34f, 190.f, 150.f, 700.f, 1200.f, 2600.f, 0.1f, 0.2f, 0.01f, 0.15f)},
-                              {{H::Thud, 0.003f, 120.f, 0.04f, 0.5f}}, -13.f);
+        {"PlayerHurt", 0.4f, [](SoundSynth& s, const std::string&) {
+             voices(s, {voice(0.01f, 0.34f, 190.f, 150.f, 700.f, 1200.f, 2600.f, 0.1f, 0.2f, 0.01f, 0.15f)},
+                    {{H::Thud, 0.003f, 120.f, 0.04f, 0.5f}}, -13.f);
          }},
-        {"PlayerDie", [](const std::string& n) {
-             return makeVoice(n, 1.6f, {voice(0.f, 1.3f, 200.f, 110.f, 750.f, 1150.f, 2500.f, 0.2f, 0.3f, 0.03f, 0.6f)},
-                              {{H::Thud, 1.35f, 80.f, 0.1f, 0.8f}}, -13.f);
+        {"PlayerDie", 1.6f, [](SoundSynth& s, const std::string&) {
+             voices(s, {voice(0.f, 1.3f, 200.f, 110.f, 750.f, 1150.f, 2500.f, 0.2f, 0.3f, 0.03f, 0.6f)},
+                    {{H::Thud, 1.35f, 80.f, 0.1f, 0.8f}}, -13.f);
          }},
-        {"GameOverMusic", makeGameOverMusic},
+        {"GameOverMusic", 5.6f, [](SoundSynth& s, const std::string&) { gameOverMusic(s); }},
         // Cloth and a light click as the gun comes up to the eye.
-        {"AimIn", [](const std::string& n) {
-             return makeHandling(n, 0.3f, {{H::Slide, 0.005f, 2000.f, 0.15f, 0.6f}, {H::Click, 0.12f, 2600.f, 0.012f, 0.5f}},
-                                 -22.f);
+        {"AimIn", 0.3f, [](SoundSynth& s, const std::string&) {
+             handling(s, {{H::Slide, 0.005f, 2000.f, 0.15f, 0.6f}, {H::Click, 0.12f, 2600.f, 0.012f, 0.5f}},
+                      -22.f);
          }},
     };
     return all;
+}
+
+std::vector<float> synthesize(const Recipe& r) {
+    SoundSynth s(r.seconds, SoundSynth::kDefaultRate, seedOf(r.name));
+    r.fill(s, r.name);
+    return std::move(s.samples());
 }
 
 }  // namespace
@@ -337,27 +336,36 @@ const std::vector<std::pair<std::string, Maker>>& recipes() {
 const std::vector<std::string>& GameSounds::names() {
     static const std::vector<std::string> list = [] {
         std::vector<std::string> out;
-        for (auto& [name, make] : recipes()) out.push_back(name);
+        for (const Recipe& r : recipes()) out.push_back(r.name);
         return out;
     }();
     return list;
 }
 
 std::shared_ptr<AudioClip> GameSounds::make(const std::string& name) {
-    for (auto& [n, maker] : recipes())
-        if (n == name) return maker(n);
+    for (const Recipe& r : recipes())
+        if (r.name == name) return std::make_shared<AudioClip>(r.name, SoundSynth::kDefaultRate, synthesize(r));
     return nullptr;
 }
 
 std::vector<std::shared_ptr<AudioClip>> GameSounds::makeAll() {
     std::vector<std::shared_ptr<AudioClip>> out;
-    for (auto& [n, maker] : recipes()) out.push_back(maker(n));
+    for (const Recipe& r : recipes())
+        out.push_back(std::make_shared<AudioClip>(r.name, SoundSynth::kDefaultRate, synthesize(r)));
     return out;
 }
 
-void GameSounds::install(ContentLibrary& library) {
-    static const std::vector<std::shared_ptr<AudioClip>> clips = makeAll();
+const std::vector<std::shared_ptr<AudioClip>>& GameSounds::install(ContentLibrary& library) {
+    static const std::vector<std::shared_ptr<AudioClip>> clips = [] {
+        std::vector<std::shared_ptr<AudioClip>> out;
+        for (const Recipe& r : recipes())
+            out.push_back(std::make_shared<AudioClip>(r.name, SoundSynth::kDefaultRate,
+                                                      SoundSynth::sampleCountFor(r.seconds, SoundSynth::kDefaultRate),
+                                                      [&r] { return synthesize(r); }));
+        return out;
+    }();
     for (auto& clip : clips) library.addAsset<AudioClip>(clip->name(), clip);
+    return clips;
 }
 
 }  // namespace lw

@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/PlayerInput.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -25,6 +26,12 @@ namespace lw {
 
 void Player::showHealth() {
     if (Text* label = playerHealthUI.get()) label->text = format("HEALTH: {0}", HP);
+}
+
+// Zombies far from the player steer round each other with less care: the crowd measures
+// from here.
+void Player::onEnable() {
+    if (auto* nav = world().service<NavMesh>()) nav->setAvoidanceFocus(&object());
 }
 
 void Player::onStart() { showHealth(); }

@@ -37,6 +37,7 @@ public:
     // The health actually added: 0 when dead or already full.
     int Heal(int amount);
 
+    void onEnable() override;
     void onStart() override;
     void onTriggerEnter(Collider& other) override;
 

@@ -220,3 +220,45 @@ TEST(AudioSource, OutOfRangeSettingsAreReportedWhereTheyAreAndTamed) {
     EXPECT_FLOAT_EQ(m->gain, 1.f);
     EXPECT_EQ(m->offset, (lw::Vec3{}));
 }
+
+namespace {
+// The recording backend, standing in for a device.
+class AudibleRecorder : public lw::RecordingAudioBackend {
+public:
+    using RecordingAudioBackend::RecordingAudioBackend;
+    bool audible() const override { return true; }
+};
+}  // namespace
+
+// Clips queued to be made are made one a frame when a device will play them, and never
+// headless; a clip played before its turn is made when played, and only once.
+TEST(AudioService, QueuedClipsAreMadeOneAFrameOnlyForADevice) {
+    for (bool device : {false, true}) {
+        SCOPED_TRACE(device ? "device" : "headless");
+        lw::test::TestWorld w;
+        std::unique_ptr<lw::AudioBackend> backend;
+        if (device) backend = std::make_unique<AudibleRecorder>(w->time());
+        else backend = std::make_unique<lw::RecordingAudioBackend>(w->time());
+        auto& audio = w->addService(std::make_unique<lw::AudioService>(w.world(), std::move(backend)));
+        int made = 0;
+        auto lazy = [&made](const char* name) {
+            return std::make_shared<lw::AudioClip>(name, 1000, 500, [&made] {
+                ++made;
+                return std::vector<float>(500, 0.25f);
+            });
+        };
+        auto a = lazy("A"), b = lazy("B"), c = lazy("C");
+        audio.makeSoon(a);
+        audio.makeSoon(b);
+        audio.makeSoon(c);
+        EXPECT_FLOAT_EQ(c->length(), 0.5f);
+        w.step();
+        EXPECT_EQ(made, device ? 1 : 0);
+        EXPECT_EQ(a->made(), device);
+        EXPECT_FLOAT_EQ(c->samples()[0], 0.25f);  // read before its turn: made now
+        EXPECT_EQ(made, device ? 2 : 1);
+        w.step(3);
+        EXPECT_EQ(made, device ? 3 : 1);
+        EXPECT_EQ(b->made(), device);
+    }
+}

@@ -117,3 +117,19 @@ TEST(GameSounds, InstallPutsThemInTheLibraryByName) {
         EXPECT_EQ(c->name(), n);
     }
 }
+
+// The game starts without making a sound: the installed clips know their lengths at once and
+// make their samples when first read, the same samples as made at once.
+TEST(GameSounds, InstalledClipsKnowTheirLengthsAndMakeTheSameSamplesWhenRead) {
+    lw::ContentLibrary lib;
+    const auto& installed = GameSounds::install(lib);
+    ASSERT_EQ(installed.size(), GameSounds::names().size());
+    for (const auto& c : installed) {
+        SCOPED_TRACE(c->name());
+        const AudioClip& now = *clips().at(c->name());
+        EXPECT_EQ(c->sampleCount(), now.sampleCount());
+        EXPECT_FLOAT_EQ(c->length(), now.length());
+        EXPECT_EQ(c->samples(), now.samples());
+        EXPECT_TRUE(c->made());
+    }
+}

@@ -149,8 +149,12 @@ TEST_P(SoakRun, MinutesOfRandomPlayReportNothingAndKeepMemoryFlat) {
     const std::string log = lw::test::readFile(dir.file("run.log"));
     EXPECT_EQ(log.find(" error "), std::string::npos) << log;
     // The play went on to the end: a random tap may have left the level (through its end
-    // screens) for good, or quit the game from the main menu.
-    EXPECT_EQ(count(log, "[GameManager] Retrying Level " + std::to_string(s.level)), kFrames / kRetryFrames) << log;
+    // screens) for good, or quit the game from the main menu. Every retry of the script
+    // happened; a random tap on a game-over screen's Retry adds one of its own.
+    EXPECT_EQ(count(log, "[GameManager] Retrying Level " + std::to_string(s.level)) -
+                  count(log, "[UI] Retry clicked"),
+              kFrames / kRetryFrames)
+        << log;
 
     ASSERT_GE(samples.size(), 20u) << "too short a run to measure";
     // The first tenth is the start (content, first scene) and counts for neither half.

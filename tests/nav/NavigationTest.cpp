@@ -176,6 +176,21 @@ TEST_F(Navigation, SamplePositionFindsTheNearestPointWithinTheRadius) {
     }
 }
 
+// Answers are remembered between questions (a wave asks for the player's place once per
+// zombie); a new mesh must answer afresh.
+TEST_F(Navigation, SamplePositionAnswersFromTheMeshAsItIsNow) {
+    load(level());
+    Vec3 out;
+    ASSERT_TRUE(nav->samplePosition({5, 0.5f, -5}, 2.f, out));
+    EXPECT_NEAR(out.y, 0.f, 0.15f);
+    ASSERT_TRUE(nav->samplePosition({5, 0.5f, -5}, 2.f, out));
+    EXPECT_NEAR(out.y, 0.f, 0.15f);
+    w->findActive("Floor")->transform().setPosition({0, 0.5f, 0});
+    ASSERT_TRUE(nav->build());
+    ASSERT_TRUE(nav->samplePosition({5, 0.5f, -5}, 2.f, out));
+    EXPECT_NEAR(out.y, 1.f, 0.15f);
+}
+
 TEST_F(Navigation, AgentsMadeAfterTheLoadJoinTheMesh) {
     load(level());
     SceneObject* o = w->createObject("Late");
@@ -185,6 +200,93 @@ TEST_F(Navigation, AgentsMadeAfterTheLoadJoinTheMesh) {
     EXPECT_TRUE(late->setDestination({-5, 0, 5}));
     w.stepSeconds(4.0);
     EXPECT_LT(Vec3::distance(o->transform().position(), {-5, 0, 5}), 0.6f);
+}
+
+// A wave larger than the crowd was first made for: every agent joins and walks, and the
+// agents already walking when the crowd makes room keep their pace (their speed changes no
+// faster than their acceleration allows from one frame to the next).
+TEST_F(Navigation, EveryAgentOfABigWaveWalksAndNoneStopsWhenTheCrowdGrows) {
+    load(level());
+    constexpr int kAgents = 300;
+    constexpr float kAcceleration = 20.f;
+    const Vec3 goal{0, 0, 10};
+    std::vector<NavAgent*> agents;
+    std::vector<Vec3> spawned;
+    std::vector<float> lastSpeed;
+    for (int frame = 0; frame < 120; ++frame) {
+        for (int k = 0; k < 20 && static_cast<int>(agents.size()) < kAgents; ++k) {
+            int i = static_cast<int>(agents.size());
+            Vec3 at{-13.2f + static_cast<float>(i % 25) * 1.1f, 0.f, -13.f + static_cast<float>(i / 25)};
+            SceneObject* o = w->createObject("Walker" + std::to_string(i));
+            o->transform().setPosition(at);
+            auto* a = o->addComponent<NavAgent>();
+            a->radius = 0.3f;
+            a->speed = 4.f;
+            a->acceleration = kAcceleration;
+            ASSERT_TRUE(a->isOnNavMesh()) << "agent " << i << " of " << kAgents << " was left off the crowd";
+            agents.push_back(a);
+            spawned.push_back(at);
+        }
+        for (NavAgent* a : agents) ASSERT_TRUE(a->setDestination(goal));
+        w.step();
+        for (size_t i = 0; i < agents.size(); ++i) {
+            float speed = agents[i]->velocity().length();
+            if (i < lastSpeed.size())
+                ASSERT_GE(speed, lastSpeed[i] - kAcceleration / 60.f - 1e-3f)
+                    << "agent " << i << " braked harder than it can at frame " << frame;
+            else
+                lastSpeed.push_back(0.f);
+            lastSpeed[i] = speed;
+        }
+    }
+    int stuck = 0;
+    for (size_t i = 0; i < agents.size(); ++i)
+        if (Vec3::distance(agents[i]->transform().position(), spawned[i]) < 0.5f) ++stuck;
+    EXPECT_EQ(stuck, 0);
+    EXPECT_TRUE(w.log().messages(LogLevel::Error).empty());
+}
+
+// Avoidance by distance from the focus: full near it, coarse further out, none beyond; an
+// agent just past a border keeps its level until it is a metre past, and without a focus
+// every agent is back to full care.
+TEST(NavigationAvoidance, AgentsSteerWithLessCareFarFromTheFocus) {
+    TestWorld w;
+    w.installServices();
+    w->content().addSceneJson("Level", {{"objects", level()}});
+    w->content().setSettings({{"buildList", {"Level"}},
+                              {"navigation", {{"avoidanceNear", 5.0}, {"avoidanceFar", 10.0}}}});
+    w->content().compileAll();
+    ASSERT_TRUE(w->loadFirstScene(0));
+    auto* nav = w->service<NavMesh>();
+    SceneObject* eye = w->createObject("Eye");
+    eye->transform().setPosition({-12, 0, -12});
+    nav->setAvoidanceFocus(eye);
+    auto agentAt = [&](float x) {
+        SceneObject* o = w->createObject("Agent");
+        o->transform().setPosition({x, 0, -12});
+        return o->addComponent<NavAgent>();
+    };
+    NavAgent* nearAgent = agentAt(-10);
+    NavAgent* midAgent = agentAt(-5);
+    NavAgent* farAgent = agentAt(0);
+    w.step();
+    EXPECT_EQ(nav->avoidanceLevel(*nearAgent), 0);
+    EXPECT_EQ(nav->avoidanceLevel(*midAgent), 1);
+    EXPECT_EQ(nav->avoidanceLevel(*farAgent), 2);
+
+    struct Case {
+        float x;  // where the far agent is put next, in turn
+        int level;
+    } cases[] = {{-2.5f, 2}, {-2.9f, 2}, {-3.5f, 1}, {-7.5f, 1}, {-8.5f, 0}, {-6.5f, 0}, {-5.5f, 1}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(farAgent->warp({c.x, 0, -12}));
+        w.step();
+        EXPECT_EQ(nav->avoidanceLevel(*farAgent), c.level) << "at " << c.x + 12.f << " m from the focus";
+    }
+    nav->setAvoidanceFocus(nullptr);
+    w.step();
+    EXPECT_EQ(nav->avoidanceLevel(*midAgent), 0);
+    EXPECT_EQ(nav->avoidanceLevel(*farAgent), 0);
 }
 
 TEST(NavigationContent, BadFieldValuesAreNamed) {

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "tests/physics/PhysicsFixture.h"
 
 using namespace lw;
@@ -108,6 +110,45 @@ TEST_F(Contacts, LayerMatrixKeepsLayersApart) {
     EXPECT_TRUE(physics->layersCollide(9, 9));
     w.stepSeconds(1.0);
     EXPECT_LT(ball->transform().position().y, -2.f);  // fell through the floor
+}
+
+// Layers kept apart, or an object moved to another layer, part what already touches at
+// the next step, and bring it together again, with nothing moving meanwhile.
+TEST_F(Contacts, LayerChangesPartAndJoinWhatStandsStill) {
+    std::vector<std::string> journal;
+    BoxCollider* zone = box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    zone->object().addComponent<ContactProbe>()->journal = &journal;
+    SceneObject* zombie = make("Zombie", {0, 0, 0});
+    zombie->setLayer(9);
+    zombie->addComponent<Rigidbody>()->isKinematic = true;
+    auto* hand = zombie->addComponent<SphereCollider>();
+    hand->isTrigger = true;
+    hand->radius = 0.3f;
+    hand->refresh();
+    w.step(2);
+    ASSERT_EQ(journal, (std::vector<std::string>{"Zone enter Zombie"}));
+
+    struct Change {
+        const char* what;
+        std::function<void()> change;
+        const char* heard;
+    };
+    const Change changes[] = {
+        {"layers 0 and 9 kept apart", [&] { physics->setLayerCollision(0, 9, false); }, "Zone exit Zombie"},
+        {"layers 0 and 9 meet again", [&] { physics->setLayerCollision(0, 9, true); }, "Zone enter Zombie"},
+        {"zombie to layer 10, kept from 0", [&] {
+             physics->setLayerCollision(0, 10, false);
+             zombie->setLayer(10);
+         }, "Zone exit Zombie"},
+        {"zombie back on layer 9", [&] { zombie->setLayer(9); }, "Zone enter Zombie"},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        journal.clear();
+        c.change();
+        w.step(2);
+        EXPECT_EQ(journal, (std::vector<std::string>{c.heard}));
+    }
 }
 
 TEST_F(Contacts, AHandlerMayDestroyWhatItTouches) {

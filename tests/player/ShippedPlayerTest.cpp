@@ -5,6 +5,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/input/PlayerInput.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -27,6 +28,8 @@ TEST(ShippedPlayer, EveryLevelHasAWholePlayerWiredToItsCanvas) {
         auto* p = o->getComponent<lw::Player>();
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(w->findFirst<lw::Player>(), p);
+        // The crowd steers with care where the player is.
+        EXPECT_EQ(w->service<lw::NavMesh>()->avoidanceFocus(), o);
         for (bool has : {o->getComponent<lw::FieldkitInputs>() != nullptr, o->getComponent<lw::PlayerInput>() != nullptr,
                          o->getComponent<lw::FirstPersonController>() != nullptr})
             EXPECT_TRUE(has);

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioService.h"
+#include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Format.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavMesh.h"
+#include "game/audio/GameSounds.h"
 #include "game/flow/GameManager.h"
 #include "game/player/Player.h"
 #include "game/zombies/Enemy.h"
@@ -120,6 +124,12 @@ TEST_P(LevelPlay, KillingEveryWaveCompletesTheLevel) {
     lv.w.step(30 * 7 + 2, dt);
     EXPECT_TRUE(win->activeSelf());
     EXPECT_FLOAT_EQ(lv.w->time().timeScale(), 0.f);
+
+    // Headless, the level's sounds were played by their lengths alone: none was made.
+    auto* audio = lv.w->service<lw::AudioService>();
+    ASSERT_TRUE(audio && audio->recorder());
+    EXPECT_FALSE(audio->recorder()->records().empty());
+    for (const std::string& n : lw::GameSounds::names()) EXPECT_FALSE(lv.w->content().asset<lw::AudioClip>(n)->made()) << n;
 
     // The dead zombies' animators went to one of the deaths and stay there.
     for (auto* a : lv.w->findAll<lw::Animator>())

@@ -5,6 +5,7 @@
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "game/util/SingleInstance.h"
+#include "game/controls/FieldkitInputs.h"
 #include "game/hud/HUDManager.h"
 #include "game/weapons/GrenadeInventory.h"
 #include "game/weapons/Throwables.h"
@@ -26,6 +27,16 @@ void WeaponManager::onUpdate() {
     if (in.getKeyDown(KeyCode::Alpha1)) SwitchWeapon(0);
     if (in.getKeyDown(KeyCode::Alpha2)) SwitchWeapon(1);
     if (in.getKeyDown(KeyCode::G)) EquipGrenade();
+    // A desktop has no throw button on screen (the cursor is locked to the view): there the
+    // left mouse button throws the grenade in hand. On its release, so the gun that comes
+    // back into hand does not also take the click as a shot.
+    if (isGrenadeEquipped && !mobileControls() && in.getMouseButtonUp(0)) ThrowGrenade();
+}
+
+bool WeaponManager::mobileControls() const {
+    const Weapon* gun = GetActiveWeapon();
+    const FieldkitInputs* input = gun ? gun->input.get() : nullptr;
+    return input && input->useMobileControls;
 }
 
 void WeaponManager::refreshHUD() {

@@ -67,6 +67,8 @@ class WeaponManager : public Component {
     void showOnly(int index);
     void showFireButton();
     void refreshHUD();
+    // Whether the player plays with the touch controls, as the gun in hand is told.
+    bool mobileControls() const;
 
     static constexpr float kThrowImpulse = 15.f;
 

@@ -269,3 +269,25 @@ TEST(GrenadeThrower, TheGKeyThrowsAtTheLaunchSpeedTiltedUp) {
     r.tap(KeyCode::G);  // no stock: silently nothing
     EXPECT_EQ(r.grenades().size(), 1u);
 }
+
+TEST(Grenade, OnADesktopTheLeftButtonsReleaseThrowsAndTheGunDoesNotFire) {
+    GrenadeRange r(2);
+    r.tap(KeyCode::G);
+    r.press(0);
+    r.w.step();
+    EXPECT_TRUE(r.manager->isGrenadeEquipped) << "the press alone does not throw";
+    r.release(0);
+    r.w.step();
+    EXPECT_FALSE(r.manager->isGrenadeEquipped);
+    EXPECT_EQ(r.stock().grenadeCount, 1);
+    EXPECT_EQ(r.grenades().size(), 1u);
+    r.w.step(3);
+    EXPECT_EQ(r.gun(0).bulletsLeft, 30) << "the click was the throw, not a shot";
+    // Outside grenade mode the button is the gun's again.
+    r.press(0);
+    r.w.step();
+    r.release(0);
+    r.w.step();
+    EXPECT_EQ(r.stock().grenadeCount, 1);
+    EXPECT_EQ(r.gun(0).bulletsLeft, 29);
+}

@@ -58,7 +58,8 @@ static void BM_Level5FrameWithGrenadeBlast(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto l = std::make_unique<Level5>(80);
-        lw::SceneObject* g = l->w.instantiate(*l->w.content().findTemplate("Grenade"), {0, 0.2f, 10}, lw::Quat::identity());
+        lw::SceneObject* g = l->w.instantiate(*l->w.content().findTemplate("Grenade"),
+                                              {0, 0.2f, 10}, lw::Quat::identity());
         g->getComponent<lw::Rigidbody>()->isKinematic = true;
         auto* t = g->getComponent<lw::Throwables>();
         t->delay = 0.f;
@@ -73,7 +74,11 @@ static void BM_Level5FrameWithGrenadeBlast(benchmark::State& state) {
     }
     state.counters["killed"] = benchmark::Counter(killed, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_Level5FrameWithGrenadeBlast)->Arg(0)->Arg(1)->Iterations(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Level5FrameWithGrenadeBlast)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(40)
+    ->Unit(benchmark::kMicrosecond);
 
 // The blast's query on plain Bullet: 80 upright capsules (and their hand spheres) on a floor,
 // every object touching a sphere of 20 m found once, as the grenade's query does.
@@ -95,7 +100,8 @@ static void BM_BlastQueryPlainBullet(benchmark::State& state) {
     };
     add(&floor, btVector3(0, -0.5f, 0));
     for (int i = 0; i < 80; ++i) {
-        const btVector3 at(-16.f + static_cast<float>(i % 17) * 2.f, 0.9f, 2.f + static_cast<float>(i / 17) * 2.f);
+        const btVector3 at(-16.f + static_cast<float>(i % 17) * 2.f, 0.9f,
+                           2.f + static_cast<float>(i / 17) * 2.f);
         add(&capsule, at);
         add(&hand, at + btVector3(0.3f, 0.3f, 0.4f));
     }

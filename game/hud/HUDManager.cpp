@@ -34,24 +34,28 @@ void setLabelActive(const Ref<Text>& t, bool on) {
 
 void HUDManager::onCreate() { claimSingleInstance(Instance, *this); }
 
-std::string HUDManager::GetWeaponSprite(Weapon::WeaponModel model) const {
+const std::string* HUDManager::spriteOf(Weapon::WeaponModel model, bool ammo) const {
     switch (model) {
-        case Weapon::WeaponModel::AK47: return ak47Sprite;
-        case Weapon::WeaponModel::MP5: return mp5Sprite;
-        case Weapon::WeaponModel::M416: return m416Sprite;
-        case Weapon::WeaponModel::SHOTGUN: return shotgunSprite;
+        case Weapon::WeaponModel::AK47:
+            return ammo ? &ak47AmmoSprite : &ak47Sprite;
+        case Weapon::WeaponModel::MP5:
+            return ammo ? &mp5AmmoSprite : &mp5Sprite;
+        case Weapon::WeaponModel::M416:
+            return ammo ? &m416AmmoSprite : &m416Sprite;
+        case Weapon::WeaponModel::SHOTGUN:
+            return ammo ? &shotgunAmmoSprite : &shotgunSprite;
     }
-    return {};
+    return nullptr;
+}
+
+std::string HUDManager::GetWeaponSprite(Weapon::WeaponModel model) const {
+    const std::string* s = spriteOf(model, false);
+    return s ? *s : std::string();
 }
 
 std::string HUDManager::GetAmmoSprite(Weapon::WeaponModel model) const {
-    switch (model) {
-        case Weapon::WeaponModel::AK47: return ak47AmmoSprite;
-        case Weapon::WeaponModel::MP5: return mp5AmmoSprite;
-        case Weapon::WeaponModel::M416: return m416AmmoSprite;
-        case Weapon::WeaponModel::SHOTGUN: return shotgunAmmoSprite;
-    }
-    return {};
+    const std::string* s = spriteOf(model, true);
+    return s ? *s : std::string();
 }
 
 void HUDManager::UpdateHUD() {

@@ -19,7 +19,7 @@ class Text;
 // desktop, a button on a phone) and the fire button that grenade mode swaps for the throw
 // button. It never polls: whoever changes something asks it to show it.
 class HUDManager : public Component {
-public:
+  public:
     // The one HUD of the level scene; it goes with the scene.
     static inline Ref<HUDManager> Instance;
 
@@ -67,8 +67,10 @@ public:
     // Shows or hides the level HUD's aiming dot, if there is a HUD with one.
     static void showMiddleDot(bool shown);
 
-private:
+  private:
     std::string GetAmmoSprite(Weapon::WeaponModel model) const;
+    // The icon field of a model (its gun or its rounds); null for a model outside the four.
+    const std::string* spriteOf(Weapon::WeaponModel model, bool ammo) const;
 
     Ref<ItemPickup> currentPickup;
 };

@@ -40,7 +40,8 @@ void InteractionManager::onUpdate() {
     if (cam && physics) {
         const Transform& eye = cam->transform();
         RaycastHit hit;
-        if (physics->raycast(eye.position(), eye.forward().normalized(), hit, interactRange) && hit.collider)
+        if (physics->raycast(eye.position(), eye.forward().normalized(), hit, interactRange) &&
+            hit.collider)
             found = interactableOn(hit.collider->object());
     }
     currentInteractable = found ? dynamic_cast<Component*>(found) : nullptr;

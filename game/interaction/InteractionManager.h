@@ -18,7 +18,7 @@ class Text;
 // button on a phone). Its prompt is separate from the HUD's walk-over prompt: this one is
 // decided anew every frame and would otherwise hide the other whenever nothing is in view.
 class InteractionManager : public Component {
-public:
+  public:
     // Set in the scene.
     Ref<Camera> playerCamera;
     float interactRange = 3.f;
@@ -32,7 +32,7 @@ public:
 
     IInteractable* current() const;
 
-private:
+  private:
     bool mobileMode() const;
     void showPrompt(const std::string& text);
     void clearPrompt();

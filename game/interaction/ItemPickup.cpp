@@ -42,9 +42,12 @@ void ItemPickup::onUpdate() {
 
 std::string ItemPickup::GetInteractText() const {
     switch (pickupType) {
-        case PickupType::Ammo: return format("Ammo (+{0})", amount);
-        case PickupType::Grenade: return format("Grenade (+{0})", amount);
-        case PickupType::Health: return format("Health (+{0})", amount);
+        case PickupType::Ammo:
+            return format("Ammo (+{0})", amount);
+        case PickupType::Grenade:
+            return format("Grenade (+{0})", amount);
+        case PickupType::Health:
+            return format("Health (+{0})", amount);
     }
     return "Item";
 }
@@ -82,7 +85,8 @@ void ItemPickup::Interact() {
             log.info(format("[ItemPickup] Healed {0} HP", healed));
             break;
         }
-        default: return;  // a kind this game does not know gives nothing
+        default:
+            return;  // a kind this game does not know gives nothing
     }
     SelesaiPickup();
 }

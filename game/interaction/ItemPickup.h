@@ -13,7 +13,7 @@ namespace lw {
 // grenades to the stock, health to the player), hides the prompt and removes the pickup. A
 // health pickup stays while the player's health is full.
 class ItemPickup : public Component, public IInteractable {
-public:
+  public:
     // Pickup Settings
     PickupType pickupType = PickupType::Ammo;
     int amount = 1;
@@ -30,7 +30,7 @@ public:
     bool isPlayerInRange() const { return playerInRange; }
     bool consumed() const { return _consumed; }
 
-private:
+  private:
     void SelesaiPickup();
 
     bool playerInRange = false;

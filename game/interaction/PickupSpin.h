@@ -9,7 +9,7 @@ namespace lw {
 // reads as something to take from across the level. Runs on game time: it stops with the
 // game, and a seeded run looks the same every time.
 class PickupSpin : public Component {
-public:
+  public:
     float degreesPerSecond = 60.f;
     float bobHeight = 0.08f;  // metres above and below the rest height
     float bobPeriod = 2.f;    // seconds for one up-and-down
@@ -17,7 +17,7 @@ public:
     void onStart() override;
     void onUpdate() override;
 
-private:
+  private:
     Vec3 rest_{};
     double t_ = 0.0;
 };

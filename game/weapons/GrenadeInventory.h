@@ -8,7 +8,7 @@ namespace lw {
 // The player's grenade stock in a level, shown on the HUD. Pickups add to it; both throwers
 // spend from it. The scene sets the starting stock; it is not carried into the next level.
 class GrenadeInventory : public Component {
-public:
+  public:
     // The one inventory of the level scene; it goes with the scene.
     static inline Ref<GrenadeInventory> Instance;
 
@@ -21,7 +21,7 @@ public:
     void AddGrenade(int amount);
     void UseGrenade(int amount);
 
-private:
+  private:
     void showCount();
 };
 

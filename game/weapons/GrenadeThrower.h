@@ -11,7 +11,7 @@ class Template;
 // A plain grenade thrower for scenes without grenade mode: the G key throws at once from
 // `throwPoint`, a little upward, at a speed that does not depend on the grenade's mass.
 class GrenadeThrower : public Component {
-public:
+  public:
     // Refs
     Ref<SceneObject> throwPoint;
     const Template* grenadePrefab = nullptr;

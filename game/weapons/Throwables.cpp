@@ -38,18 +38,22 @@ void Throwables::Explode() {
 
 void Throwables::GetThrowableEffect() {
     switch (throwableType) {
-        case ThrowableType::Grenade: GrenadeEffect(); return;
+        case ThrowableType::Grenade:
+            GrenadeEffect();
+            return;
     }
     // Only code can put another value here (content refuses it). An exception out of a frame
     // hook would end the game, so the throwable goes without an effect and the log says why.
-    world().log().error("[Grenade] Throwable type " + std::to_string(static_cast<int32_t>(throwableType)) +
+    world().log().error("[Grenade] Throwable type " +
+                        std::to_string(static_cast<int32_t>(throwableType)) +
                         " is not implemented");
 }
 
 void Throwables::GrenadeEffect() {
     const Vec3 at = transform().position();
     if (GlobalReferences* refs = GlobalReferences::Instance.get())
-        if (const Template* fx = refs->grenadeExplosionEffect) world().instantiate(*fx, at, transform().rotation());
+        if (const Template* fx = refs->grenadeExplosionEffect)
+            world().instantiate(*fx, at, transform().rotation());
     if (SoundManager* sm = SoundManager::Instance.get(); sm && sm->grenadeExplosionClip) {
         sm->PlayGrenadeExplosion();
         world().log().info(">>> Grenade Explosion Sound Played <<<");

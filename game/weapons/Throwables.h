@@ -12,7 +12,7 @@ namespace lw {
 // the blast and hits every zombie collider in it for a fixed 100, and removes itself. An
 // unthrown grenade never goes off.
 class Throwables : public Component {
-public:
+  public:
     enum class ThrowableType : int32_t { Grenade = 0 };
 
     // Tuned in the template.
@@ -29,7 +29,7 @@ public:
     float countdownLeft() const { return countdown; }
     bool exploded() const { return hasExploded; }
 
-private:
+  private:
     void Explode();
     void GetThrowableEffect();
     void GrenadeEffect();

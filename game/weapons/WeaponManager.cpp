@@ -4,13 +4,13 @@
 #include "engine/core/Saturating.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
-#include "game/util/SingleInstance.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/controls/FieldkitInputs.h"
 #include "game/hud/HUDManager.h"
+#include "game/util/SingleInstance.h"
 #include "game/weapons/GrenadeInventory.h"
 #include "game/weapons/Throwables.h"
 #include "game/weapons/Weapon.h"
-#include "engine/physics/Rigidbody.h"
 
 namespace lw {
 
@@ -152,7 +152,8 @@ void WeaponManager::ThrowGrenade() {
         const Transform& at = hand->transform();
         if (SceneObject* g = world().instantiate(*grenadePrefab, at.position(), at.rotation())) {
             // An impulse: the launch speed is this over the grenade's mass.
-            if (Rigidbody* rb = g->getComponent<Rigidbody>()) rb->addForce(at.forward() * kThrowImpulse, ForceMode::Impulse);
+            if (Rigidbody* rb = g->getComponent<Rigidbody>())
+                rb->addForce(at.forward() * kThrowImpulse, ForceMode::Impulse);
             if (Throwables* t = g->getComponent<Throwables>()) t->hasBeenThrown = true;
             stock->UseGrenade(1);
             log.info(format("[Grenade] Thrown. Stock now {0}", stock->grenadeCount));

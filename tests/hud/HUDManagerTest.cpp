@@ -15,7 +15,7 @@ namespace {
 
 // Stands in for the ad manager: counts the rewarded-ammo requests.
 class AmmoAds : public lw::Component, public lw::AdService {
-public:
+  public:
     int ammoShows = 0;
     void onCreate() override { registerInstance(this, this); }
     void onDestroy() override { unregisterInstance(this); }
@@ -69,7 +69,8 @@ TEST(HUD, NoGunOneSlotAndAModelItDoesNotKnow) {
         HudLevel l(json::array(), false, json{"Slots/Gun1"});
         EXPECT_EQ(l.text("HUD/Ammo"), "8 / 24");
         EXPECT_EQ(l.sprite("HUD/Active"), "shotgun");
-        EXPECT_EQ(l.sprite("HUD/Other"), "fromTheScene") << "one slot: the other icon keeps the scene's sprite";
+        EXPECT_EQ(l.sprite("HUD/Other"), "fromTheScene")
+            << "one slot: the other icon keeps the scene's sprite";
         l.manager->GetActiveWeapon()->thisWeaponModel = static_cast<Weapon::WeaponModel>(7);
         l.hud->UpdateHUD();
         EXPECT_EQ(l.sprite("HUD/Active"), "");
@@ -101,7 +102,8 @@ TEST(HUD, ThePromptIsATextOnADesktopAndAButtonOnAPhone) {
     HudLevel l(json::array({lw::test::pickup("Crate", "Ammo", 30, {10, 0, 10})}));
     auto* crate = l.at("Crate")->getComponent<lw::ItemPickup>();
     l.hud->ShowInteract(crate, true, "HP full");
-    EXPECT_EQ(l.logCount("HUDManager.ShowInteract called by: Crate - show: True - msg: HP full"), 1);
+    EXPECT_EQ(l.logCount("HUDManager.ShowInteract called by: Crate - show: True - msg: HP full"),
+              1);
     EXPECT_EQ(l.logCount("ShowInteract called: show=True, msg=HP full"), 1);
     EXPECT_EQ(l.logCount("isMobile = False"), 1);
     EXPECT_EQ(l.logCount("Setting interactText: HP full"), 1);

@@ -20,7 +20,11 @@ json image(const std::string& name, const std::string& sprite = "") {
 json gun(const std::string& name, const std::string& model, int magazine, int reserve) {
     return {{"name", name},
             {"components",
-             {{{"type", "Weapon"}, {"thisWeaponModel", model}, {"magazineSize", magazine}, {"totalAmmo", reserve}, {"input", "Player"}}}}};
+             {{{"type", "Weapon"},
+               {"thisWeaponModel", model},
+               {"magazineSize", magazine},
+               {"totalAmmo", reserve},
+               {"input", "Player"}}}}};
 }
 
 }  // namespace
@@ -30,25 +34,39 @@ json pickup(const std::string& name, const std::string& type, int amount, Vec3 a
             {"position", {at.x, at.y, at.z}},
             {"components",
              {{{"type", "ItemPickup"}, {"pickupType", type}, {"amount", amount}},
-              {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {2, 2, 2}}, {"center", {0, 1, 0}}}}},
+              {{"type", "BoxCollider"},
+               {"isTrigger", true},
+               {"size", {2, 2, 2}},
+               {"center", {0, 1, 0}}}}},
             {"children",
-             {{{"name", "Model"}, {"position", {0, 1.5, 0}}, {"components", {{{"type", "BoxCollider"}, {"size", {0.5, 0.5, 0.5}}}}}}}}};
+             {{{"name", "Model"},
+               {"position", {0, 1.5, 0}},
+               {"components", {{{"type", "BoxCollider"}, {"size", {0.5, 0.5, 0.5}}}}}}}}};
 }
 
 HudLevel::HudLevel(json more, bool mobile, json slots) : w("", 1, mobile) {
     w.installServices();
     if (slots.is_null()) slots = {"Slots/Gun0", "Slots/Gun1"};
     json objects = json::array({
-        {{"name", "Ground"}, {"position", {0, -0.5, 0}}, {"components", {{{"type", "BoxCollider"}, {"size", {60, 1, 60}}}}}},
+        {{"name", "Ground"},
+         {"position", {0, -0.5, 0}},
+         {"components", {{{"type", "BoxCollider"}, {"size", {60, 1, 60}}}}}},
         {{"name", "Player"},
          {"tag", "Player"},
          {"components",
-          {{{"type", "CharacterController"}, {"radius", 0.4}, {"height", 1.8}, {"center", {0, 0.9, 0}}},
+          {{{"type", "CharacterController"},
+            {"radius", 0.4},
+            {"height", 1.8},
+            {"center", {0, 0.9, 0}}},
            {{"type", "FieldkitInputs"}, {"useMobileControls", mobile}},
            {{"type", "Player"}}}},
-         {"children", {{{"name", "Eye"}, {"position", {0, 1.6, 0}}, {"components", {{{"type", "Camera"}}}}}}}},
-        {{"name", "Slots"}, {"children", {gun("Gun0", "AK47", 30, 120), gun("Gun1", "SHOTGUN", 8, 24), {{"name", "Empty"}}}}},
-        {{"name", "Weapons"}, {"components", {{{"type", "WeaponManager"}, {"weaponSlots", slots}}}}},
+         {"children",
+          {{{"name", "Eye"}, {"position", {0, 1.6, 0}}, {"components", {{{"type", "Camera"}}}}}}}},
+        {{"name", "Slots"},
+         {"children",
+          {gun("Gun0", "AK47", 30, 120), gun("Gun1", "SHOTGUN", 8, 24), {{"name", "Empty"}}}}},
+        {{"name", "Weapons"},
+         {"components", {{{"type", "WeaponManager"}, {"weaponSlots", slots}}}}},
         {{"name", "Stock"}, {"components", {{{"type", "GrenadeInventory"}, {"grenadeCount", 2}}}}},
         {{"name", "HUD"},
          {"components",
@@ -75,9 +93,17 @@ HudLevel::HudLevel(json more, bool mobile, json slots) : w("", 1, mobile) {
             {"pickupButton", "HUD/PickupButton"},
             {"inputRef", "Player"}}}},
          {"children",
-          {label("Ammo"), label("Reserve"), image("AmmoIcon"), image("Active"), image("Other", "fromTheScene"),
-           label("Grenades"), {{"name", "Fire"}}, {{"name", "Throw"}, {"active", false}}, {{"name", "Dot"}},
-           label("Prompt", false), {{"name", "PickupButton"}, {"active", false}}}}},
+          {label("Ammo"),
+           label("Reserve"),
+           image("AmmoIcon"),
+           image("Active"),
+           image("Other", "fromTheScene"),
+           label("Grenades"),
+           {{"name", "Fire"}},
+           {{"name", "Throw"}, {"active", false}},
+           {{"name", "Dot"}},
+           label("Prompt", false),
+           {{"name", "PickupButton"}, {"active", false}}}}},
         {{"name", "Look"},
          {"components",
           {{{"type", "InteractionManager"},
@@ -98,13 +124,17 @@ HudLevel::HudLevel(json more, bool mobile, json slots) : w("", 1, mobile) {
 }
 
 std::string HudLevel::text(const std::string& path) { return at(path)->getComponent<Text>()->text; }
-std::string HudLevel::sprite(const std::string& path) { return at(path)->getComponent<Image>()->sprite; }
+std::string HudLevel::sprite(const std::string& path) {
+    return at(path)->getComponent<Image>()->sprite;
+}
 
 void HudLevel::movePlayer(Vec3 p) {
     at("Player")->transform().setPosition(p);
     w.step();
 }
 
-void HudLevel::setMobile(bool on) { at("Player")->getComponent<FieldkitInputs>()->useMobileControls = on; }
+void HudLevel::setMobile(bool on) {
+    at("Player")->getComponent<FieldkitInputs>()->useMobileControls = on;
+}
 
 }  // namespace lw::test

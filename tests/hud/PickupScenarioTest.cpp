@@ -32,12 +32,15 @@ int frameOf(const std::string& log, const std::string& part) {
 // blast goes off among the zombies. The log tells each step in order.
 TEST(PickupScenario, AmmunitionHealthAndAGrenadeThroughTheProgram) {
     TempDir dir;
-    auto r = lw::test::runLastwave({"--headless", "--level", "1", "--prefs", dir.file("prefs.json"), "--input", kScript});
+    auto r = lw::test::runLastwave(
+        {"--headless", "--level", "1", "--prefs", dir.file("prefs.json"), "--input", kScript});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string& log = r.out;
-    const int ammoOffered = frameOf(log, "info Setting interactText: Press F to pick up Ammo (+60)");
+    const int ammoOffered =
+        frameOf(log, "info Setting interactText: Press F to pick up Ammo (+60)");
     const int ammoTaken = frameOf(log, "info Added 60 ammo! Total now: 180");
-    const int healthOffered = frameOf(log, "info Setting interactText: Press F to pick up Health (+40)");
+    const int healthOffered =
+        frameOf(log, "info Setting interactText: Press F to pick up Health (+40)");
     const int hit = frameOf(log, "info Player Hit");
     const int healed = frameOf(log, "info [ItemPickup] Healed 30 HP");
     const int thrown = frameOf(log, "info [Grenade] Thrown. Stock now 1");
@@ -63,7 +66,9 @@ TEST(PickupScenario, TheHudShowsEachStepAndTheBlastClearsTheWave) {
     // The program opens the level from the menu in its first frame; so does this.
     t.step();
     ASSERT_TRUE(t->loadFirstScene("Scenes/Level01"));
-    auto text = [&](const std::string& path) { return t->findByPath("LevelCanvas/HUD/" + path)->getComponent<lw::Text>(); };
+    auto text = [&](const std::string& path) {
+        return t->findByPath("LevelCanvas/HUD/" + path)->getComponent<lw::Text>();
+    };
     auto until = [&](int frame) {
         while (t->time().frameCount() < frame) t.step();
     };
@@ -77,10 +82,12 @@ TEST(PickupScenario, TheHudShowsEachStepAndTheBlastClearsTheWave) {
     until(245);
     EXPECT_EQ(text("WalkPrompt")->text, "Press F to pick up Health (+40)");
     until(252);
-    EXPECT_EQ(t->findByPath("LevelCanvas/HealthLabel")->getComponent<lw::Text>()->text, "HEALTH: 100");
+    EXPECT_EQ(t->findByPath("LevelCanvas/HealthLabel")->getComponent<lw::Text>()->text,
+              "HEALTH: 100");
     EXPECT_EQ(text("WeaponPanel/GrenadeCount")->text, "2");
     until(335);
-    EXPECT_FALSE(t->findByPath("LevelCanvas/HUD/MobileUI/FireButton")->activeSelf()) << "grenade mode";
+    EXPECT_FALSE(t->findByPath("LevelCanvas/HUD/MobileUI/FireButton")->activeSelf())
+        << "grenade mode";
     until(343);
     EXPECT_EQ(text("WeaponPanel/GrenadeCount")->text, "1");
     auto* spawner = t->findFirst<lw::ZombieSpawnController>();

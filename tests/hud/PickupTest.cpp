@@ -51,7 +51,8 @@ TEST(Pickup, SomethingElseEnteringIsLoggedAndIgnored) {
                             {{"name", "Rock"},
                              {"position", {0, 5, 8}},
                              {"components",
-                              {{{"type", "Rigidbody"}, {"mass", 1}}, {{"type", "SphereCollider"}, {"radius", 0.3}}}}}}));
+                              {{{"type", "Rigidbody"}, {"mass", 1}},
+                               {{"type", "SphereCollider"}, {"radius", 0.3}}}}}}));
     l.w.stepSeconds(1.5);  // the rock falls through the trigger onto the floor
     EXPECT_EQ(l.logCount("Trigger entered by: Rock, Tag: Untagged"), 1);
     EXPECT_EQ(l.logCount("Player detected for Grenade!"), 0);
@@ -116,7 +117,8 @@ TEST(Pickup, AKindOutsideTheThreeGivesNothingAndReadsItem) {
         const char* type;
         const char* text;
     };
-    for (Text t : {Text{"Ammo", "Ammo (+30)"}, Text{"Grenade", "Grenade (+30)"}, Text{"Health", "Health (+30)"}}) {
+    for (Text t : {Text{"Ammo", "Ammo (+30)"}, Text{"Grenade", "Grenade (+30)"},
+                   Text{"Health", "Health (+30)"}}) {
         odd->pickupType = lw::enumFromName<PickupType>(t.type).value();
         EXPECT_EQ(odd->GetInteractText(), t.text);
     }
@@ -153,7 +155,8 @@ TEST(Pickup, TheLookAtRayOnAChildColliderFindsThePickupAbove) {
     // The ray from the eye at 1.6 m meets the model (1.25..1.75 m high), a child of the pickup.
     EXPECT_EQ(look->current(), item(l, "Crate"));
     EXPECT_EQ(l.text("Look/Prompt"), "Grenade (+1)");
-    EXPECT_FALSE(l.shown("HUD/Prompt")) << "the walk-over prompt is not touched by the look-at check";
+    EXPECT_FALSE(l.shown("HUD/Prompt"))
+        << "the walk-over prompt is not touched by the look-at check";
     l.tap(KeyCode::F);
     EXPECT_EQ(lw::GrenadeInventory::Instance->grenadeCount, 3);
     EXPECT_FALSE(l.shown("Look/Prompt"));

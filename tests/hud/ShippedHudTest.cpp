@@ -45,16 +45,19 @@ TEST(ShippedHud, EveryLevelSetsTheHudTheGrenadesAndThePickups) {
         EXPECT_NE(lw::GlobalReferences::Instance->grenadeExplosionEffect, nullptr);
 
         // The HUD's required references, and the optional ones the level uses.
-        for (auto* label : {hud->magazineAmmoUI.get(), hud->grenadeText.get(), hud->interactText.get()})
+        for (auto* label :
+             {hud->magazineAmmoUI.get(), hud->grenadeText.get(), hud->interactText.get()})
             EXPECT_NE(label, nullptr);
-        for (auto* image : {hud->ammoTypeUI.get(), hud->activeWeaponUI.get(), hud->unActiveWeaponUI.get()})
+        for (auto* image :
+             {hud->ammoTypeUI.get(), hud->activeWeaponUI.get(), hud->unActiveWeaponUI.get()})
             EXPECT_NE(image, nullptr);
-        for (auto* o : {hud->shootButton.get(), hud->grenadeButton.get(), hud->middleDot.get(), hud->pickupButton.get()})
+        for (auto* o : {hud->shootButton.get(), hud->grenadeButton.get(), hud->middleDot.get(),
+                        hud->pickupButton.get()})
             EXPECT_NE(o, nullptr);
         EXPECT_EQ(hud->inputRef.get(), w.findActive("Player")->getComponent<lw::FieldkitInputs>());
         EXPECT_FALSE(hud->emptySlotSprite.empty());
-        for (auto model : {lw::Weapon::WeaponModel::AK47, lw::Weapon::WeaponModel::MP5, lw::Weapon::WeaponModel::M416,
-                           lw::Weapon::WeaponModel::SHOTGUN})
+        for (auto model : {lw::Weapon::WeaponModel::AK47, lw::Weapon::WeaponModel::MP5,
+                           lw::Weapon::WeaponModel::M416, lw::Weapon::WeaponModel::SHOTGUN})
             EXPECT_FALSE(hud->GetWeaponSprite(model).empty());
         // What the first frame put on it.
         lw::Weapon* gun = m->GetActiveWeapon();
@@ -71,7 +74,8 @@ TEST(ShippedHud, EveryLevelSetsTheHudTheGrenadesAndThePickups) {
         EXPECT_TRUE(hud->magazineAmmoUI->object().isChildOf(panel));
         // The mobile UI holds the fire and throw buttons the grenade mode swaps; the throw
         // button throws, the reward button asks for the ad.
-        SceneObject* mobile = w.findActive("Player")->getComponent<lw::FieldkitInputs>()->mobileUI.get();
+        SceneObject* mobile =
+            w.findActive("Player")->getComponent<lw::FieldkitInputs>()->mobileUI.get();
         ASSERT_NE(mobile, nullptr);
         EXPECT_TRUE(hud->shootButton->isChildOf(mobile));
         EXPECT_TRUE(hud->grenadeButton->isChildOf(mobile));
@@ -99,7 +103,8 @@ TEST(ShippedHud, EveryLevelSetsTheHudTheGrenadesAndThePickups) {
         EXPECT_TRUE(g->getComponent<lw::Rigidbody>()->useGravity);
         EXPECT_NE(g->getComponent<lw::Collider>(), nullptr);
         EXPECT_FALSE(g->getComponentsInChildren<lw::MeshRenderer>().empty());
-        EXPECT_FALSE(g->getComponentsInChildren<lw::ParticleSystem>().empty()) << "the blinking light";
+        EXPECT_FALSE(g->getComponentsInChildren<lw::ParticleSystem>().empty())
+            << "the blinking light";
         w.destroyImmediate(g);
 
         // The look-at check sees from the player's eye with its own prompt.
@@ -107,7 +112,8 @@ TEST(ShippedHud, EveryLevelSetsTheHudTheGrenadesAndThePickups) {
         ASSERT_NE(look, nullptr);
         EXPECT_EQ(look->playerCamera.get(), lw::Camera::main(w));
         ASSERT_NE(look->interactText.get(), nullptr);
-        EXPECT_NE(look->interactText.get(), hud->interactText.get()) << "a shared label would flicker";
+        EXPECT_NE(look->interactText.get(), hud->interactText.get())
+            << "a shared label would flicker";
         EXPECT_NE(look->interactButton.get(), hud->pickupButton.get());
 
         // One pickup of each kind at least, each with its trigger and a model that turns.

@@ -29,12 +29,18 @@ namespace {
 // shipped grenade in the manager's hand (a little ahead of the eye, thrown level along +z).
 json stockAndHud(int stock, json more = json::array()) {
     json objects = json::array({
-        {{"name", "Stock"}, {"components", {{{"type", "GrenadeInventory"}, {"grenadeCount", stock}}}}},
+        {{"name", "Stock"},
+         {"components", {{{"type", "GrenadeInventory"}, {"grenadeCount", stock}}}}},
         {{"name", "HUD"},
          {"components",
-          {{{"type", "HUDManager"}, {"shootButton", "HUD/Fire"}, {"grenadeButton", "HUD/Throw"}, {"grenadeText", "HUD/Count"}}}},
+          {{{"type", "HUDManager"},
+            {"shootButton", "HUD/Fire"},
+            {"grenadeButton", "HUD/Throw"},
+            {"grenadeText", "HUD/Count"}}}},
          {"children",
-          {{{"name", "Fire"}}, {{"name", "Throw"}, {"active", false}}, {{"name", "Count"}, {"components", {{{"type", "Text"}}}}}}}},
+          {{{"name", "Fire"}},
+           {{"name", "Throw"}, {"active", false}},
+           {{"name", "Count"}, {"components", {{{"type", "Text"}}}}}}}},
         {{"name", "Hand"}, {"position", {0.3, 1.4, 0.8}}},
     });
     for (auto& o : more) objects.push_back(o);
@@ -42,7 +48,8 @@ json stockAndHud(int stock, json more = json::array()) {
 }
 
 struct GrenadeRange : GunRange {
-    explicit GrenadeRange(int stock, json more = json::array()) : GunRange({}, {}, stockAndHud(stock, std::move(more))) {
+    explicit GrenadeRange(int stock, json more = json::array())
+        : GunRange({}, {}, stockAndHud(stock, std::move(more))) {
         manager->grenadePrefab = w->content().findTemplate("Grenade");
         manager->grenadeHandPoint = at("Hand");
     }
@@ -55,12 +62,14 @@ struct GrenadeRange : GunRange {
 json target(const std::string& name, Vec3 at, json colliders, int hp = 1000) {
     json comps = json::array({{{"type", "Enemy"}, {"HP", hp}}});
     for (auto& c : colliders) comps.push_back(c);
-    return {{"name", name}, {"tag", "Enemy"}, {"position", {at.x, at.y, at.z}}, {"components", comps}};
+    return {
+        {"name", name}, {"tag", "Enemy"}, {"position", {at.x, at.y, at.z}}, {"components", comps}};
 }
 
 // A grenade armed at `at`, going off after its shipped 3 s fuse.
 Throwables& dropGrenade(GunRange& r, Vec3 at) {
-    SceneObject* g = r->instantiate(*r->content().findTemplate("Grenade"), at, lw::Quat::identity());
+    SceneObject* g =
+        r->instantiate(*r->content().findTemplate("Grenade"), at, lw::Quat::identity());
     g->getComponent<lw::Rigidbody>()->isKinematic = true;  // stays where it was put
     auto* t = g->getComponent<Throwables>();
     t->hasBeenThrown = true;
@@ -78,7 +87,8 @@ TEST(Grenade, OneGrenadeEquippedThrownAndTheLastGunBack) {
     EXPECT_FALSE(r.shown("Slots/Gun1"));
     EXPECT_FALSE(r.shown("HUD/Fire"));
     EXPECT_TRUE(r.shown("HUD/Throw"));
-    EXPECT_EQ(r.manager->GetActiveWeapon(), &r.gun(1)) << "the gun in hand is still the one put away";
+    EXPECT_EQ(r.manager->GetActiveWeapon(), &r.gun(1))
+        << "the gun in hand is still the one put away";
 
     r.manager->ThrowGrenade();
     EXPECT_EQ(r.stock().grenadeCount, 0);
@@ -155,18 +165,24 @@ TEST(GrenadeInventory, UseNeverGoesBelowZeroAndAddStopsAtTheLargestCount) {
     EXPECT_EQ(r.logCount("[GrenadeInventory] Add 2 -> 2"), 1);
     r.stock().AddGrenade(std::numeric_limits<int>::max());
     EXPECT_EQ(r.stock().grenadeCount, std::numeric_limits<int>::max());
-    EXPECT_EQ(r.at("HUD/Count")->getComponent<lw::Text>()->text, std::to_string(std::numeric_limits<int>::max()));
+    EXPECT_EQ(r.at("HUD/Count")->getComponent<lw::Text>()->text,
+              std::to_string(std::numeric_limits<int>::max()));
 }
 
 TEST(GrenadeInventory, ASecondOneRemovesItself) {
-    GrenadeRange r(1, json::array({{{"name", "Stock2"}, {"components", {{{"type", "GrenadeInventory"}, {"grenadeCount", 9}}}}}}));
-    EXPECT_EQ(r.logCount("[GrenadeInventory] Duplicate detected on Stock2. Destroying this one."), 1);
+    GrenadeRange r(
+        1, json::array({{{"name", "Stock2"},
+                         {"components", {{{"type", "GrenadeInventory"}, {"grenadeCount", 9}}}}}}));
+    EXPECT_EQ(r.logCount("[GrenadeInventory] Duplicate detected on Stock2. Destroying this one."),
+              1);
     EXPECT_EQ(r.at("Stock2"), nullptr);
     EXPECT_EQ(r.stock().grenadeCount, 1);
 }
 
 TEST(Grenade, TheFuseRunsOnGameTimeAndStandsStillAtTimeScaleZero) {
-    GrenadeRange r(0, json::array({target("Z", {0, 1, 10}, json::array({{{"type", "SphereCollider"}, {"radius", 0.5}}}))}));
+    GrenadeRange r(
+        0, json::array({target("Z", {0, 1, 10},
+                               json::array({{{"type", "SphereCollider"}, {"radius", 0.5}}}))}));
     Throwables& g = dropGrenade(r, {0, 0.2f, 10});
     Enemy* z = r.at("Z")->getComponent<Enemy>();
     r.w.stepSeconds(2.95);
@@ -181,7 +197,8 @@ TEST(Grenade, TheFuseRunsOnGameTimeAndStandsStillAtTimeScaleZero) {
 
     // An unthrown grenade never goes off, and at time scale 0 a thrown one waits for ever.
     Throwables& frozen = dropGrenade(r, {0, 0.2f, 10});
-    SceneObject* unthrown = r->instantiate(*r->content().findTemplate("Grenade"), {5, 0.2f, 5}, lw::Quat::identity());
+    SceneObject* unthrown =
+        r->instantiate(*r->content().findTemplate("Grenade"), {5, 0.2f, 5}, lw::Quat::identity());
     r.w.step();
     r->time().setTimeScale(0.f);
     r.w.step(600);  // ten seconds of real time
@@ -201,9 +218,12 @@ TEST(Grenade, EveryZombieColliderInTheRadiusTakesAHundred) {
     // The grenade at the origin of the range floor; shipped radius 20.
     GrenadeRange r(0, json::array({
                           target("Close", {0, 0.5f, 2}, json::array({sphere({0, 0, 0}, 0.4f)})),
-                          target("Edge", {0, 0.5f, 20.3f}, json::array({sphere({0, 0, 0}, 0.4f)})),   // reaches in to 19.9
-                          target("Beyond", {0, 0.5f, 20.6f}, json::array({sphere({0, 0, 0}, 0.4f)})), // nearest 20.2
-                          target("Two", {3, 0.5f, 0}, json::array({sphere({0, 0, 0}, 0.3f), sphere({0, 1, 0}, 0.3f)})),
+                          target("Edge", {0, 0.5f, 20.3f},
+                                 json::array({sphere({0, 0, 0}, 0.4f)})),  // reaches in to 19.9
+                          target("Beyond", {0, 0.5f, 20.6f},
+                                 json::array({sphere({0, 0, 0}, 0.4f)})),  // nearest 20.2
+                          target("Two", {3, 0.5f, 0},
+                                 json::array({sphere({0, 0, 0}, 0.3f), sphere({0, 1, 0}, 0.3f)})),
                           target("Dead", {-3, 0.5f, 0}, json::array({sphere({0, 0, 0}, 0.3f)}), 50),
                       }));
     r->destroyImmediate(r.at("Wall"));
@@ -224,7 +244,10 @@ TEST(Grenade, ThePlayerOnTheGrenadeIsUnharmedAndABarrelIsPushedNotSetOff) {
                            {"tag", "Player"},
                            {"position", {0, 0, 5}},
                            {"components",
-                            {{{"type", "CharacterController"}, {"radius", 0.4}, {"height", 1.8}, {"center", {0, 0.9, 0}}},
+                            {{{"type", "CharacterController"},
+                              {"radius", 0.4},
+                              {"height", 1.8},
+                              {"center", {0, 0.9, 0}}},
                              {{"type", "Player"}}}}},
                           {{"name", "Barrel"},
                            {"tag", "ExplosiveBarrel"},
@@ -235,7 +258,8 @@ TEST(Grenade, ThePlayerOnTheGrenadeIsUnharmedAndABarrelIsPushedNotSetOff) {
                       }));
     dropGrenade(r, {0, 1.2f, 5});
     SceneObject* barrel = r.at("Barrel");
-    barrel->transform().setPosition({4, 1.2f, 5});  // level with the grenade, 4 m to its side, in the air
+    barrel->transform().setPosition(
+        {4, 1.2f, 5});  // level with the grenade, 4 m to its side, in the air
     r.w.stepSeconds(3.0);
     EXPECT_EQ(barrel->getComponent<lw::Rigidbody>()->velocity().x, 0.f);
     r.w.stepSeconds(0.05);
@@ -252,7 +276,10 @@ TEST(Grenade, ThePlayerOnTheGrenadeIsUnharmedAndABarrelIsPushedNotSetOff) {
 TEST(GrenadeThrower, TheGKeyThrowsAtTheLaunchSpeedTiltedUp) {
     GrenadeRange r(1, json::array({{{"name", "Thrower"},
                                     {"position", {0, 1.4, 1}},
-                                    {"components", {{{"type", "GrenadeThrower"}, {"throwPoint", "Thrower"}, {"grenadePrefab", "Grenade"}}}}}}));
+                                    {"components",
+                                     {{{"type", "GrenadeThrower"},
+                                       {"throwPoint", "Thrower"},
+                                       {"grenadePrefab", "Grenade"}}}}}}));
     // One press: the thrower (created later) and the manager each see the key; with one
     // grenade the manager goes first here and enters grenade mode, then the thrower throws.
     r.tap(KeyCode::G);

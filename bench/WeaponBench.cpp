@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/Level5Crowd.h"
 #include "engine/core/Ref.h"
 #include "engine/core/ServiceRegistry.h"
 #include "engine/core/Template.h"
@@ -18,38 +19,7 @@
 #include "game/weapons/WeaponManager.h"
 #include "game/zombies/ZombieSpawnController.h"
 
-namespace {
-
-std::filesystem::path contentDir() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "content";
-}
-
-// The last level as shipped, its waves held back, with `zombies` of the shipped zombie chasing
-// the player over the floor.
-struct Level5 {
-    lw::World w;
-    std::vector<lw::NavAgent*> agents;
-    explicit Level5(int zombies) {
-        lw::ServiceRegistry::installAll(w);
-        w.content().load(contentDir());
-        w.loadFirstScene("Level05");
-        if (auto* ctl = w.findFirst<lw::ZombieSpawnController>()) ctl->setEnabled(false);
-        auto* nav = w.service<lw::NavMesh>();
-        const lw::Template* zombie = w.content().findTemplate("Zombie");
-        for (int i = 0; agents.size() < static_cast<size_t>(zombies) && i < zombies * 8; ++i) {
-            lw::Vec3 spot{-16.f + static_cast<float>(i % 17) * 2.f, 0.f,
-                          2.f + static_cast<float>(i / 17 % 9) * 2.f};
-            lw::Vec3 onMesh;
-            if (!nav->samplePosition(spot, 1.f, onMesh)) continue;
-            lw::SceneObject* z = w.instantiate(*zombie, onMesh, lw::Quat::identity());
-            if (auto* a = z->getComponent<lw::NavAgent>()) agents.push_back(a);
-        }
-        w.step(1.f / 60.f);
-    }
-    lw::Weapon& gun() { return *lw::WeaponManager::Instance->GetActiveWeapon(); }
-};
-
-}  // namespace
+using lw::bench::Level5;
 
 // One frame of the last level with 80 zombies chasing the player and 40 bullets in flight
 // over them (fired up over the walls, each replaced after a second of flight), while the player

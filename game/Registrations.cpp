@@ -28,6 +28,13 @@ void game() {
     LW_COMPONENT(TargetHealth);
     LW_COMPONENT(Weapon);
     LW_COMPONENT(WeaponManager);
+    LW_COMPONENT(GrenadeInventory);
+    LW_COMPONENT(Throwables);
+    LW_COMPONENT(GrenadeThrower);
+    LW_COMPONENT(HUDManager);
+    LW_COMPONENT(ItemPickup);
+    LW_COMPONENT(InteractionManager);
+    LW_COMPONENT(PickupSpin);
     LW_BEHAVIOUR(PlaySoundScript);
     LW_BEHAVIOUR(ZombieAttackingState);
     LW_BEHAVIOUR(ZombieChasingState);

@@ -105,6 +105,10 @@ void MeshPass::draw(const FrameView& v, const MeshBatches& batches, GpuMeshes& m
     const Vec3 dir = v.lightDirection, camPos = v.cameraPosition;
     const Color lc = v.lightColor, amb = v.ambient, fog = v.fogColor;
     const float li = v.lightIntensity;
+    // Solid meshes first, unblended and writing depth, whatever ran before: the view model is
+    // drawn right after the world's particles, which leave blending on (additive for glows).
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);

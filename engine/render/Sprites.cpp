@@ -204,6 +204,25 @@ const std::map<std::string, Shape>& shapes() {
              float groove = box(p - Vec2{0, 0.05f * s}, {0.4f * s, 0.035f * s});
              return subtract(unite(casing, tip), groove);
          }},
+        {"roundLong", [](Vec2 p, Vec2 h) {
+             // A slender rifle round with a bottleneck: the case narrows to the shoulder.
+             float s = std::min(h.x, h.y);
+             float casing = box(p - Vec2{0, -0.4f * s}, {0.2f * s, 0.5f * s});
+             float shoulder = convex(p, {{-0.2f * s, 0.1f * s}, {0.2f * s, 0.1f * s}, {0.12f * s, 0.25f * s}, {-0.12f * s, 0.25f * s}});
+             float neck = box(p - Vec2{0, 0.32f * s}, {0.12f * s, 0.08f * s});
+             float tip = convex(p, {{-0.12f * s, 0.4f * s}, {0.12f * s, 0.4f * s}, {0.05f * s, 0.85f * s}, {-0.05f * s, 0.85f * s}});
+             float rim = box(p - Vec2{0, -0.88f * s}, {0.22f * s, 0.04f * s});
+             float groove = box(p - Vec2{0, -0.8f * s}, {0.3f * s, 0.03f * s});
+             return subtract(unite(unite(casing, shoulder), unite(unite(neck, tip), rim)), groove);
+         }},
+        {"roundPistol", [](Vec2 p, Vec2 h) {
+             // A short, stubby pistol round: a straight case and a round nose.
+             float s = std::min(h.x, h.y);
+             float casing = box(p - Vec2{0, -0.32f * s}, {0.3f * s, 0.32f * s});
+             float nose = unite(circle(p - Vec2{0, 0.12f * s}, 0.3f * s), box(p - Vec2{0, 0.03f * s}, {0.3f * s, 0.03f * s}));
+             float groove = box(p - Vec2{0, 0.0f}, {0.4f * s, 0.03f * s});
+             return subtract(unite(casing, nose), groove);
+         }},
         {"ak47", ak47},
         {"mp5", mp5},
         {"m416", m416},

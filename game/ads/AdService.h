@@ -5,7 +5,6 @@
 
 namespace lw {
 
-
 // What the game flow asks of the ad manager. The ad manager registers itself while it
 // lives; callers skip their request when none is registered.
 class AdService {
@@ -14,6 +13,8 @@ public:
     virtual void TryShowInterstitialAtTransition() = 0;
     virtual void LoadBannerAdaptive() = 0;
     virtual void HideBannerForGameplay() = 0;
+    // The HUD's "+70" button: the rewarded ad whose reward is ammunition for the gun in hand.
+    virtual void ShowRewardedForAmmo() = 0;
 
     // The live ad service, or null.
     static AdService* instance() { return owner_ ? current_ : nullptr; }

@@ -18,6 +18,7 @@
 #include "game/ads/AdService.h"
 #include "game/audio/SoundManager.h"
 #include "game/flow/ScreenFader.h"
+#include "game/hud/HUDManager.h"
 #include "game/weapons/WeaponManager.h"
 #include "game/zombies/ZombieHand.h"
 #include "kits/FirstPersonController.h"
@@ -74,7 +75,7 @@ void Player::runDeathSequence() {
     // The animator stays off while alive; switched on it plays the fall.
     if (Animator* anim = object().getComponentInChildren<Animator>(true)) anim->setEnabled(true);
     if (Text* label = playerHealthUI.get()) label->object().setActive(false);
-    // The HUD's aiming dot is hidden here as well once the level has a HUD.
+    HUDManager::showMiddleDot(false);
     WeaponManager::showGunInHand(false);
     if (SceneObject* panel = world().findActive("WeaponPanel")) panel->setActive(false);
     if (ScreenFader* fader = object().getComponent<ScreenFader>()) fader->StartFade();

@@ -13,6 +13,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/audio/SoundManager.h"
 #include "game/controls/FieldkitInputs.h"
+#include "game/hud/HUDManager.h"
 #include "game/weapons/Bullet.h"
 
 namespace lw {
@@ -112,7 +113,7 @@ void Weapon::FireWeapon() {
     // A burst follow-up that falls due after a reload began is dropped, and the burst ends.
     if (isReloading) return;
     bulletsLeft -= 1;
-    // The HUD's ammunition text is refreshed here once the level has a HUD.
+    if (HUDManager* hud = HUDManager::Instance.get()) hud->UpdateHUD();
     world().log().info(format("[{0}] Tembak! Sisa Magazine: {1}, Total: {2}", thisWeaponModel,
                               bulletsLeft, totalAmmo));
     // The flash plays with the systems under it (its glow), as a particle system plays its
@@ -197,7 +198,7 @@ void Weapon::ReloadCompleted() {
     world().log().info(format("[{0}] Reload selesai -> Magazine: {1}/{2}, Total: {3}",
                               thisWeaponModel, bulletsLeft, magazineSize, totalAmmo));
     isReloading = false;
-    // The HUD's ammunition text is refreshed here once the level has a HUD.
+    if (HUDManager* hud = HUDManager::Instance.get()) hud->UpdateHUD();
 }
 
 void Weapon::MobileReload() {
@@ -208,14 +209,14 @@ void Weapon::enterADS() {
     world().log().info("AK47 ADS dipanggil");  // the same words for every model
     setTrigger("enterADS");
     isADS = true;
-    // The HUD's centre dot is hidden here once the level has a HUD.
+    HUDManager::showMiddleDot(false);
     spreadIntensity = adsSpreadIntensity;
 }
 
 void Weapon::exitADS() {
     setTrigger("exitADS");
     isADS = false;
-    // The HUD's centre dot is shown again here once the level has a HUD.
+    HUDManager::showMiddleDot(true);
     spreadIntensity = hipSpreadIntensity;
 }
 

@@ -1,11 +1,16 @@
 #include "game/weapons/WeaponManager.h"
 
 #include "engine/core/Format.h"
+#include "engine/core/Saturating.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "game/util/SaturatingAdd.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/controls/FieldkitInputs.h"
+#include "game/hud/HUDManager.h"
 #include "game/util/SingleInstance.h"
+#include "game/weapons/GrenadeInventory.h"
+#include "game/weapons/Throwables.h"
 #include "game/weapons/Weapon.h"
 
 namespace lw {
@@ -14,7 +19,7 @@ void WeaponManager::onCreate() { claimSingleInstance(Instance, *this); }
 
 void WeaponManager::onStart() {
     showOnly(activeWeaponIndex);
-    // The HUD is refreshed here once the level has a HUD.
+    refreshHUD();
     showFireButton();
 }
 
@@ -22,7 +27,21 @@ void WeaponManager::onUpdate() {
     Input& in = Input::of(world());
     if (in.getKeyDown(KeyCode::Alpha1)) SwitchWeapon(0);
     if (in.getKeyDown(KeyCode::Alpha2)) SwitchWeapon(1);
-    // The G key equips a grenade once the level has grenades.
+    if (in.getKeyDown(KeyCode::G)) EquipGrenade();
+    // A desktop has no throw button on screen (the cursor is locked to the view): there the
+    // left mouse button throws the grenade in hand. On its release, so the gun that comes
+    // back into hand does not also take the click as a shot.
+    if (isGrenadeEquipped && !mobileControls() && in.getMouseButtonUp(0)) ThrowGrenade();
+}
+
+bool WeaponManager::mobileControls() const {
+    const Weapon* gun = GetActiveWeapon();
+    const FieldkitInputs* input = gun ? gun->input.get() : nullptr;
+    return input && input->useMobileControls;
+}
+
+void WeaponManager::refreshHUD() {
+    if (HUDManager* hud = HUDManager::Instance.get()) hud->UpdateHUD();
 }
 
 void WeaponManager::showOnly(int index) {
@@ -41,7 +60,7 @@ void WeaponManager::SwitchWeapon(int index) {
     if (SceneObject* s = slot(activeWeaponIndex)) s->setActive(false);
     activeWeaponIndex = index;
     if (SceneObject* s = slot(index)) s->setActive(true);
-    // The HUD is refreshed here once the level has a HUD.
+    refreshHUD();
 }
 
 void WeaponManager::EquipWeapon(int index) {
@@ -49,12 +68,13 @@ void WeaponManager::EquipWeapon(int index) {
     // number keys' switch ignores it.
     if (!validSlot(index)) return;
     isGrenadeEquipped = false;
-    // The HUD leaves grenade mode here once the level has a HUD.
+    // A level without its HUD would be a crash here: the step is skipped instead.
+    if (HUDManager* hud = HUDManager::Instance.get()) hud->SetGrenadeMode(false);
     showOnly(index);
     activeWeaponIndex = index;
     lastWeaponIndex = index;
     showFireButton();
-    // The HUD is refreshed here once the level has a HUD.
+    refreshHUD();
 }
 
 void WeaponManager::SwitchToWeapon(int index) {
@@ -93,12 +113,54 @@ void WeaponManager::AddAmmo(int amount) {
     }
     gun->totalAmmo = saturatingAdd(gun->totalAmmo, amount);
     log.info(format("Added {0} ammo! Total now: {1}", amount, gun->totalAmmo));
-    // The HUD is refreshed here once the level has a HUD.
+    refreshHUD();
 }
 
 void WeaponManager::AddGrenade(int amount) {
     grenadeCount = saturatingAdd(grenadeCount, amount);
     world().log().info("Grenade added. Total: " + std::to_string(grenadeCount));
+}
+
+void WeaponManager::EquipGrenade() {
+    GrenadeInventory* stock = GrenadeInventory::Instance.get();
+    if (!stock || stock->grenadeCount <= 0) {
+        world().log().info("[Grenade] Cannot equip, stock 0");
+        return;
+    }
+    isGrenadeEquipped = true;
+    // activeWeaponIndex stays: it still names the gun the HUD and pickups talk about.
+    showOnly(-1);
+    if (HUDManager* hud = HUDManager::Instance.get()) hud->SetGrenadeMode(true);
+}
+
+void WeaponManager::ThrowGrenade() {
+    if (!isGrenadeEquipped) return;
+    Log& log = world().log();
+    GrenadeInventory* stock = GrenadeInventory::Instance.get();
+    // Both refusals leave grenade mode on, until a weapon button ends it.
+    if (!stock) {
+        log.error("[Grenade] No GrenadeInventory");
+        return;
+    }
+    if (stock->grenadeCount <= 0) {
+        log.info("[Grenade] No stock");
+        return;
+    }
+    // Without a template or a hand there is nothing to throw from: the grenade is kept and
+    // the gun comes back, as after a throw.
+    SceneObject* hand = grenadeHandPoint.get();
+    if (grenadePrefab && hand) {
+        const Transform& at = hand->transform();
+        if (SceneObject* g = world().instantiate(*grenadePrefab, at.position(), at.rotation())) {
+            // An impulse: the launch speed is this over the grenade's mass.
+            if (Rigidbody* rb = g->getComponent<Rigidbody>())
+                rb->addForce(at.forward() * kThrowImpulse, ForceMode::Impulse);
+            if (Throwables* t = g->getComponent<Throwables>()) t->hasBeenThrown = true;
+            stock->UseGrenade(1);
+            log.info(format("[Grenade] Thrown. Stock now {0}", stock->grenadeCount));
+        }
+    }
+    EquipWeapon(lastWeaponIndex);
 }
 
 }  // namespace lw
@@ -118,4 +180,6 @@ LW_REGISTER_AS(lw::WeaponManager, WeaponManager) {
     t.op("SwitchToWeapon", &M::SwitchToWeapon);
     t.op("AddAmmo", &M::AddAmmo);
     t.op("AddGrenade", &M::AddGrenade);
+    t.op("EquipGrenade", &M::EquipGrenade);
+    t.op("ThrowGrenade", &M::ThrowGrenade);
 }

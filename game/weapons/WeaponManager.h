@@ -47,6 +47,10 @@ class WeaponManager : public Component {
     SceneObject* GetUnActiveWeaponSlot() const;
     void AddAmmo(int amount);
     void AddGrenade(int amount);
+    // Grenade mode: every gun put away and the throw button shown, while there is stock.
+    void EquipGrenade();
+    // The throw button: a grenade from the hand, one spent, the last gun back in hand.
+    void ThrowGrenade();
 
     // Shows or hides the gun in hand of the level's manager, if there is one (death, revive,
     // the end of the match).
@@ -62,6 +66,11 @@ class WeaponManager : public Component {
     }
     void showOnly(int index);
     void showFireButton();
+    void refreshHUD();
+    // Whether the player plays with the touch controls, as the gun in hand is told.
+    bool mobileControls() const;
+
+    static constexpr float kThrowImpulse = 15.f;
 
     int activeWeaponIndex = 0;
 };

@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/ScreenFader.h"
+#include "game/hud/HUDManager.h"
 #include "game/player/Player.h"
 #include "game/weapons/WeaponManager.h"
 #include "game/zombies/Enemy.h"
@@ -145,7 +146,7 @@ void ZombieSpawnController::EndMatch() {
     if (ScreenFader* fader = screenFader.get()) {
         fader->StartFade();
         startRoutine(ShowWinUIAfterFade(fader->fadeDuration));
-        // The HUD's aiming dot is hidden here too once the level has a HUD.
+        HUDManager::showMiddleDot(false);
         WeaponManager::showGunInHand(false);
         if (SceneObject* panel = world().findActive("WeaponPanel")) panel->setActive(false);
     } else if (SceneObject* win = winUI.get()) {

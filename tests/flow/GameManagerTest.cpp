@@ -25,6 +25,7 @@ public:
     void TryShowInterstitialAtTransition() override { ++interstitials; }
     void LoadBannerAdaptive() override {}
     void HideBannerForGameplay() override {}
+    void ShowRewardedForAmmo() override {}
 };
 
 const json kManager = json::parse(R"([{"name": "GameManager", "components": [{"type": "GameManager"}]}])");

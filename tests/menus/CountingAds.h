@@ -19,6 +19,7 @@ public:
     void TryShowInterstitialAtTransition() override { ++interstitials; }
     void LoadBannerAdaptive() override { ++bannerLoads; }
     void HideBannerForGameplay() override { ++bannerHides; }
+    void ShowRewardedForAmmo() override {}
 
     static CountingAds& install(World& w) {
         SceneObject* o = w.createObject("Ads");

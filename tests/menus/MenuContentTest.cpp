@@ -37,6 +37,7 @@ struct RealMenus : ::testing::Test {
         w->installServices();
         if (stored) (*w)->prefs().setInt("unlockedLevel", stored);
         ads = &CountingAds::install(w->world());
+        w->addTemplate("HUD", contentFile("templates/ui/HUD.json"));
         w->addTemplate("LevelCanvas", contentFile("templates/ui/LevelCanvas.json"));
         w->addTemplate("LevelCanvasFinal", contentFile("templates/ui/LevelCanvasFinal.json"));
         w->addScene("MainMenu", contentFile("scenes/MainMenu.json")["objects"]);

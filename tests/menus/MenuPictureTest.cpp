@@ -38,14 +38,17 @@ struct Pictures : ::testing::Test {
         fs::copy(real + "/scenes/LevelSelect.json", content + "/scenes/LevelSelect.json");
         json canvas = json::parse(readFile(real + "/templates/ui/LevelCanvas.json"));
         for (auto& child : canvas["children"]) {
-            if (child["name"] == "WinScreen") child["active"] = true;
-            if (child["name"] == "FadeImage") {
+            // value(): a node that places a template (the HUD) has no name of its own.
+            const std::string name = child.value("name", "");
+            if (name == "WinScreen") child["active"] = true;
+            if (name == "FadeImage") {
                 child["active"] = true;
                 for (auto& c : child["components"])
                     if (c["type"] == "Image") c["color"] = {0, 0, 0, 1};
             }
         }
         writeFile(content + "/templates/ui/LevelCanvas.json", canvas.dump());
+        fs::copy(real + "/templates/ui/HUD.json", content + "/templates/ui/HUD.json");
         writeFile(content + "/scenes/Scenes/Level01.json", R"({"objects": [{"template": "LevelCanvas"}]})");
         writeFile(content + "/settings.json", R"({"buildList": ["MainMenu", "LevelSelect", "Scenes/Level01"]})");
         lw::test::copyFonts(content);

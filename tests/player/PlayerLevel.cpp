@@ -20,7 +20,7 @@ PlayerLevel::PlayerLevel(nlohmann::json extra) {
         {"name": "Ads", "components": [{"type": "AdsDouble"}]},
         {"name": "Player", "template": "Player", "position": [0, 0, 0], "overrides": [
             {"component": "Player", "fields": {"bloodyScreen": "LevelCanvas/BloodOverlay", "playerHealthUI": "LevelCanvas/HealthLabel",
-                                               "gameOverUi": "LevelCanvas/GameOverScreen", "weaponPanelHUD": "LevelCanvas/WeaponPanel"}},
+                                               "gameOverUi": "LevelCanvas/GameOverScreen", "weaponPanelHUD": "LevelCanvas/HUD/WeaponPanel"}},
             {"component": "ScreenFader", "fields": {"fadeImage": "LevelCanvas/FadeImage"}}]},
         {"name": "SoundManager", "template": "SoundManager"},
         {"name": "LevelCanvas", "template": "LevelCanvas"}

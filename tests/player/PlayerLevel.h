@@ -30,6 +30,7 @@ public:
     }
     void LoadBannerAdaptive() override {}
     void HideBannerForGameplay() override {}
+    void ShowRewardedForAmmo() override {}
     void onCreate() override { AdService::registerInstance(this, this); }
     void onDestroy() override { AdService::unregisterInstance(this); }
 };

@@ -106,7 +106,7 @@ TEST(Player, AHitToZeroOrBelowKills) {
 
 TEST(Player, TheDeathSequenceSwitchesOffThenFadesAndShowsGameOverASecondLater) {
     PlayerLevel l;
-    auto* witness = l.at("LevelCanvas/WeaponPanel")->addComponent<DeathWitness>();
+    auto* witness = l.at("LevelCanvas/HUD/WeaponPanel")->addComponent<DeathWitness>();
     const double died = l->time().time();
     const double diedReal = l->time().realTime();
     l.player->TakeDamage(100);
@@ -118,7 +118,7 @@ TEST(Player, TheDeathSequenceSwitchesOffThenFadesAndShowsGameOverASecondLater) {
     EXPECT_FALSE(witness->labelShown);
     EXPECT_FALSE(witness->fadeStarted);  // the fade comes after the weapon panel
     EXPECT_TRUE(l.at("LevelCanvas/FadeImage")->activeSelf());
-    EXPECT_FALSE(l.at("LevelCanvas/WeaponPanel")->activeSelf());
+    EXPECT_FALSE(l.at("LevelCanvas/HUD/WeaponPanel")->activeSelf());
     EXPECT_TRUE(l.player->isDead);
     EXPECT_TRUE(l.ads->interstitials.empty());
 

@@ -83,8 +83,8 @@ TEST_P(WindowApi, TheDemoSceneIsDrawnLitWithItsUiAndCapturedToPng) {
 INSTANTIATE_TEST_SUITE_P(DesktopAndEs, WindowApi, ::testing::Values("0", "1"));
 
 // The view-model scene: from inside a wall's face, a red box on the "ViewModel" layer and a
-// blue one on the default layer, both inside the wall; over it a canvas with a bar turned a
-// quarter and a bar filled half way.
+// blue one on the default layer, both inside the wall; a glowing particle in the world to
+// the lower left; over it a canvas with a bar turned a quarter and a bar filled half way.
 TEST(Window, TheViewModelIsDrawnInFrontOfTheWallItIsInsideWithItsOwnFieldOfView) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";
     lw::test::TempDir dir;
@@ -100,6 +100,8 @@ TEST(Window, TheViewModelIsDrawnInFrontOfTheWallItIsInsideWithItsOwnFieldOfView)
     // The box is 0.2 m across, its near face 1.1 m away and 0.3 m right of the eye: through
     // the 40-degree view-model view it spans about x 792..1000 (through the 60-degree world
     // view it would span 736..867).
+    // Solid red, not red added onto the wall: the world's glowing particles leave no blending
+    // behind for the view model's solid meshes.
     EXPECT_TRUE(isRed(p.at(909, 360))) << "the view model shows through the wall";
     EXPECT_TRUE(isRed(p.at(980, 360))) << "at the view model's own field of view";
     EXPECT_TRUE(isWall(p.at(760, 360))) << "not the world's";

@@ -172,8 +172,8 @@ void openLevelAfterStart(World& world, int level) {
     });
 }
 
-// Frames until the game quits, or --frames or --seconds are done: a fixed step headless,
-// the clock's in a window.
+// Frames until the game quits, or --frames or --seconds are done: a fixed step headless (or
+// with --dt), the clock's in a window.
 int runFrames(World& world, const Options& o) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -186,7 +186,7 @@ int runFrames(World& world, const Options& o) {
             if (t.frameCount() > 0 && (game >= *o.seconds - 1e-9 || frozen)) break;
         }
         float step;
-        if (o.headless) {
+        if (o.headless || o.fixedStep) {
             step = static_cast<float>(o.dt);
         } else {
             auto now = Clock::now();

@@ -63,7 +63,7 @@ std::string CommandLine::usage() {
            "  --seconds S     stop once S seconds of game time have passed (or of real time\n"
            "                  while the game stands frozen at time scale 0)\n"
            "  --dt S          the fixed frame step of a headless run (default 1/60, from\n"
-           "                  0.0001 to 1/3)\n"
+           "                  0.0001 to 1/3); given, a window steps by it too\n"
            "  --seed N        seed of the game's random numbers\n"
            "  --prefs FILE    the preferences file (default: the user's data folder)\n"
            "  --content DIR   the content folder\n"
@@ -97,7 +97,10 @@ Options CommandLine::parse(const std::vector<std::string>& args) {
         else if (a == "--seconds")
             o.seconds = parseNumber(a, value(i), std::numeric_limits<double>::denorm_min(), kMaxSeconds,
                                     "a positive number of seconds up to 1000000000");
-        else if (a == "--dt") o.dt = parseStep(value(i));
+        else if (a == "--dt") {
+            o.dt = parseStep(value(i));
+            o.fixedStep = true;
+        }
         else if (a == "--seed") o.seed = parseInteger<uint32_t>(a, value(i), 0, UINT32_MAX);
         else if (a == "--prefs") o.prefsPath = name(i, "a file");
         else if (a == "--content") o.contentDir = name(i, "a folder");

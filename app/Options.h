@@ -16,6 +16,8 @@ struct Options {
     std::optional<int64_t> frames;
     std::optional<double> seconds;
     double dt = 1.0 / 60.0;
+    // --dt was given: a window then steps by it too instead of by the clock.
+    bool fixedStep = false;
     uint32_t seed = 5489u;
     std::string prefsPath;  // empty: the default location
     std::string contentDir;

@@ -37,7 +37,9 @@ TEST(GunPictures, TheGunInHandHipAimedAndFiring) {
               "20 screenshot " + hip + "\n30 mouse right down\n60 screenshot " + aimed +
                   "\n61 mouse right up\n90 mouse left down\n90 screenshot " + shot +
                   "\n91 mouse left up\n95 quit\n");
-    auto r = lw::test::runLastwaveWindowed({"--content", LW_CONTENT_DIR, "--prefs",
+    // A fixed step: on the clock a loaded machine's long frames would change what the pictures
+    // catch (the sights not yet up, a zombie in the view).
+    auto r = lw::test::runLastwaveWindowed({"--dt", "0.0166667", "--content", LW_CONTENT_DIR, "--prefs",
                                             dir.file("prefs.json"), "--scene", "Scenes/Level01",
                                             "--input", dir.file("script.txt")});
     if (lw::test::noWindow(r)) GTEST_SKIP() << "no window";

@@ -1,60 +1,22 @@
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <filesystem>
-
+#include "bench/ZombieCrowd.h"
 #include "engine/core/ServiceRegistry.h"
-#include "engine/core/Template.h"
 #include "engine/core/World.h"
-#include "engine/nav/NavAgent.h"
-#include "engine/nav/NavMesh.h"
-#include "game/zombies/ZombieSpawnController.h"
-
-namespace {
-
-std::filesystem::path contentDir() { return std::filesystem::path(__FILE__).parent_path().parent_path() / "content"; }
-
-}  // namespace
 
 // A frame of the last level with N zombies of the shipped template all running at one
 // target that circles the level: crowd update, physics step, animators and every
 // component's upkeep. The counters give the share of the physics and navigation phases.
 static void BM_ZombiesChasingOneTarget(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
     lw::World w;
     lw::ServiceRegistry::installAll(w);
-    w.content().load(contentDir());
-    w.loadFirstScene("Level05");
-    // The waves stay out of it: the zombies here are placed by the benchmark.
-    if (auto* ctl = w.findFirst<lw::ZombieSpawnController>()) ctl->setEnabled(false);
-    auto* nav = w.service<lw::NavMesh>();
-    const lw::Template* zombie = w.content().findTemplate("Zombie");
-    lw::SceneObject* target = w.findWithTag("Player");
-    if (!target) {
-        target = w.createObject("Target");
-        target->setTag("Player");
-    }
-    std::vector<lw::NavAgent*> agents;
-    for (int i = 0; agents.size() < static_cast<size_t>(count) && i < count * 8; ++i) {
-        lw::Vec3 spot{-26.f + static_cast<float>(i % 27) * 2.f, 0.f, -26.f + static_cast<float>(i / 27 % 27) * 2.f};
-        lw::Vec3 onMesh;
-        if (!nav->samplePosition(spot, 1.f, onMesh)) continue;
-        lw::SceneObject* z = w.instantiate(*zombie, onMesh, lw::Quat::identity());
-        if (auto* a = z->getComponent<lw::NavAgent>()) agents.push_back(a);
-    }
-    if (static_cast<int>(agents.size()) < count) state.SkipWithError("not enough room on the mesh");
-    float t = 0.f;
-    auto frame = [&] {
-        t += 1.f / 60.f;
-        target->transform().setPosition({std::sin(t * 0.3f) * 18.f, 0.f, std::cos(t * 0.3f) * 18.f});
-        for (auto* a : agents) a->setDestination(target->transform().position());
-        w.step(1.f / 60.f);
-    };
-    for (int i = 0; i < 30; ++i) frame();  // under way
+    lw::bench::ZombieCrowd crowd(w, static_cast<int>(state.range(0)));
+    if (!crowd.ok()) state.SkipWithError("not enough room on the mesh");
+    for (int i = 0; i < 30; ++i) crowd.frame();  // under way
     w.setProfiling(true);
-    for (auto _ : state) frame();
+    for (auto _ : state) crowd.frame();
     const double n = static_cast<double>(state.iterations());
-    state.counters["zombies"] = static_cast<double>(agents.size());
+    state.counters["zombies"] = static_cast<double>(crowd.size());
     state.counters["physics_us"] = w.phaseSeconds(lw::FramePhase::Physics) / n * 1e6;
     state.counters["crowd_us"] = w.phaseSeconds(lw::FramePhase::Navigation) / n * 1e6;
     state.counters["animation_us"] = w.phaseSeconds(lw::FramePhase::Animation) / n * 1e6;

@@ -1,15 +1,19 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "bench/ZombieCrowd.h"
 #include "engine/core/ServiceRegistry.h"
 #include "engine/core/World.h"
+#include "engine/render/MeshBatches.h"
+#include "engine/render/Painter.h"
+#include "engine/render/RenderScene.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/ui/UiSystem.h"
+#include "game/player/Player.h"
 
 namespace {
 
@@ -84,7 +88,7 @@ void BM_FrameMainMenu(benchmark::State& state) {
     std::unique_ptr<lw::World> owned = windowWorld(state);
     if (!owned) return;
     lw::World& world = *owned;
-    world.content().load(std::filesystem::path(__FILE__).parent_path().parent_path() / "content");
+    world.content().load(lw::bench::contentDir());
     world.loadFirstScene("MainMenu");
     world.step(1.f / 60.f);
     const lw::Renderer* r = world.service<lw::Renderer>();
@@ -92,6 +96,63 @@ void BM_FrameMainMenu(benchmark::State& state) {
     if (r) state.counters["drawCalls"] = r->stats().drawCalls;
 }
 BENCHMARK(BM_FrameMainMenu)->Unit(benchmark::kMillisecond);
+
+// Frames of the shipped last level in a 1280 x 720 window with 80 zombies of the shipped
+// template chasing the player round the level: its HUD, the player's view of the crowd, and
+// everything the headless chase frame does. The player cannot die here, so the frames stay
+// the level's and not the game-over screen's.
+void BM_FrameLevel5With80Zombies(benchmark::State& state) {
+    std::unique_ptr<lw::World> owned = windowWorld(state);
+    if (!owned) return;
+    lw::World& world = *owned;
+    lw::bench::ZombieCrowd crowd(world, 80);
+    if (!crowd.ok()) state.SkipWithError("not enough room on the mesh");
+    if (auto* p = world.findFirst<lw::Player>()) p->HP = 1 << 30;
+    for (int i = 0; i < 30; ++i) crowd.frame();  // under way
+    const lw::Renderer* r = world.service<lw::Renderer>();
+    for (auto _ : state) crowd.frame();
+    if (r) {
+        state.counters["drawCalls"] = r->stats().drawCalls;
+        state.counters["instances"] = r->stats().instances;
+    }
+}
+BENCHMARK(BM_FrameLevel5With80Zombies)->Unit(benchmark::kMillisecond);
+
+// The renderer's own share of a frame, without a GPU: the shipped main menu's canvases painted
+// as draw commands (layout, text layout, the commands), and the last level's meshes with N
+// zombies gathered into batches.
+struct CountingPainter : lw::Painter {
+    size_t quads = 0, glyphCount = 0;
+    void quad(const Quad&) override { ++quads; }
+    void glyphs(const GlyphRun& r) override { glyphCount += r.glyphs.size(); }
+};
+
+void BM_UiPaintMainMenu(benchmark::State& state) {
+    lw::World world;
+    lw::ServiceRegistry::installAll(world);
+    world.content().load(lw::bench::contentDir());
+    world.loadFirstScene("MainMenu");
+    world.step(1.f / 60.f);
+    lw::UiSystem* ui = world.service<lw::UiSystem>();
+    CountingPainter p;
+    for (auto _ : state) ui->paint(p, 1.f);
+    state.counters["quads"] = static_cast<double>(p.quads) / static_cast<double>(state.iterations());
+    state.counters["glyphs"] = static_cast<double>(p.glyphCount) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_UiPaintMainMenu)->Unit(benchmark::kMicrosecond);
+
+void BM_MeshBatchesLevel5(benchmark::State& state) {
+    lw::World world;
+    lw::ServiceRegistry::installAll(world);
+    lw::bench::ZombieCrowd crowd(world, static_cast<int>(state.range(0)));
+    if (!crowd.ok()) state.SkipWithError("not enough room on the mesh");
+    crowd.frame();
+    const lw::RenderScene* scene = lw::RenderScene::of(world);
+    lw::MeshBatches batches, viewModel;
+    for (auto _ : state) lw::MeshBatches::collect(*scene, batches, viewModel);
+    state.counters["instances"] = batches.instanceCount();
+}
+BENCHMARK(BM_MeshBatchesLevel5)->Arg(80)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 // The HUD's cost without a GPU: laying out a canvas of 60 elements (a dozen panels of five)
 // and hit-testing one finger, as the UI does for every pointer event; headless, so it runs

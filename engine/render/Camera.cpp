@@ -3,19 +3,34 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
+#include "engine/render/RenderScene.h"
 #include "engine/render/Screen.h"
 
 namespace lw {
 
-Camera* Camera::main(World& world) {
+namespace {
+
+template <class Cameras>
+Camera* mainOf(const Cameras& cameras) {
     Camera* first = nullptr;
-    for (Camera* c : world.findAll<Camera>()) {
+    for (Camera* c : cameras) {
         if (!c->isActiveAndEnabled()) continue;
         if (c->object().compareTag("MainCamera")) return c;
         if (!first) first = c;
     }
     return first;
 }
+
+}  // namespace
+
+Camera* Camera::main(World& world) {
+    if (const RenderScene* s = RenderScene::of(world)) return mainOf(s->cameras());
+    return mainOf(world.findAll<Camera>());  // a world without services
+}
+
+void Camera::onEnable() { RenderScene::join(this); }
+
+void Camera::onDisable() { RenderScene::leave(this); }
 
 float Camera::aspect() const {
     Vec2 s = Screen::size(world());
@@ -33,6 +48,10 @@ Mat4 Camera::projectionMatrix(float aspectRatio) const {
     float n = nearClip > 1e-4f ? nearClip : 1e-4f;
     float f = farClip > n + 1e-3f ? farClip : n + 1e-3f;
     return Mat4::perspective(fieldOfView, aspectRatio, n, f);
+}
+
+Mat4 Camera::viewModelProjectionMatrix(float aspectRatio) const {
+    return Mat4::perspective(viewModelFieldOfView, aspectRatio, kViewModelNear, kViewModelFar);
 }
 
 Ray Camera::viewportPointToRay(Vec2 v) const {
@@ -73,4 +92,5 @@ LW_REGISTER_AS(lw::Camera, Camera) {
     t.field("farClip", &lw::Camera::farClip);
     t.field("clearColor", &lw::Camera::clearColor);
     t.field("sky", &lw::Camera::sky);
+    t.field("viewModelFieldOfView", &lw::Camera::viewModelFieldOfView);
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Vec2.h"
 #include "engine/core/Vec3.h"
+#include "engine/render/CreationOrder.h"
 #include "engine/render/Mat4.h"
 #include "engine/render/Ray.h"
 
@@ -13,7 +14,7 @@ class World;
 
 // A perspective view from the object's transform, looking along its forward axis.
 // Screen points are in pixels from the bottom-left corner; viewport points in 0..1.
-class Camera : public Component {
+class Camera : public Component, public CreationOrder {
 public:
     float fieldOfView = 60.f;  // vertical, degrees
     float nearClip = 0.1f;
@@ -22,6 +23,10 @@ public:
     // Draws a sky over the clear colour: clearColor at the horizon, deepening towards the
     // zenith, with a glow around the sun. Off: the plain clear colour.
     bool sky = true;
+    // Vertical degrees for the view model (objects on the "ViewModel" layer: the gun in
+    // hand), drawn after the world from the same eye; a narrower view than the world's keeps
+    // a held gun from stretching at the edges.
+    float viewModelFieldOfView = 60.f;
 
     // The first active camera tagged "MainCamera", else the first active camera; null if none.
     static Camera* main(World& world);
@@ -36,6 +41,13 @@ public:
     // World to the GL view space (right-handed, looking down -z) and the projection.
     Mat4 viewMatrix() const;
     Mat4 projectionMatrix(float aspect) const;
+    // The view model's: its own field of view, a near plane a centimetre from the eye.
+    Mat4 viewModelProjectionMatrix(float aspect) const;
+    static constexpr float kViewModelNear = 0.01f;
+    static constexpr float kViewModelFar = 50.f;
+
+    void onEnable() override;
+    void onDisable() override;
 };
 
 }  // namespace lw

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/Rect.h"
-#include "engine/ui/Text.h"
+#include "engine/render/Rect.h"
+#include "engine/render/TextAnchor.h"
 
 namespace lw {
 

@@ -1,6 +1,16 @@
 #include "engine/render/Light.h"
 
 #include "engine/core/TypeBuilder.h"
+#include "engine/core/World.h"
+#include "engine/render/RenderScene.h"
+
+namespace lw {
+
+void Light::onEnable() { RenderScene::join(this); }
+
+void Light::onDisable() { RenderScene::leave(this); }
+
+}  // namespace lw
 
 LW_REGISTER_AS(lw::Light, Light) {
     t.field("color", &lw::Light::color);

@@ -2,12 +2,13 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/render/CreationOrder.h"
 
 namespace lw {
 
 // The scene's sun: light along the object's forward axis, plus the ambient light that
 // fills the shadowed sides. The first active light is the one used.
-class Light : public Component {
+class Light : public Component, public CreationOrder {
 public:
     Color color{1.f, 0.96f, 0.88f, 1.f};
     float intensity = 1.f;
@@ -20,6 +21,9 @@ public:
     // Shadows cast by meshes within shadowDistance metres of the view.
     bool shadows = true;
     float shadowDistance = 30.f;
+
+    void onEnable() override;
+    void onDisable() override;
 };
 
 }  // namespace lw

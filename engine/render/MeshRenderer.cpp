@@ -1,6 +1,16 @@
 #include "engine/render/MeshRenderer.h"
 
 #include "engine/core/TypeBuilder.h"
+#include "engine/core/World.h"
+#include "engine/render/RenderScene.h"
+
+namespace lw {
+
+void MeshRenderer::onEnable() { RenderScene::join(this); }
+
+void MeshRenderer::onDisable() { RenderScene::leave(this); }
+
+}  // namespace lw
 
 LW_REGISTER_AS(lw::MeshRenderer, MeshRenderer) {
     t.field("mesh", &lw::MeshRenderer::mesh);

@@ -4,6 +4,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/render/CreationOrder.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/render/TextureName.h"
 
@@ -13,13 +14,17 @@ namespace lw {
 // colour or a code-drawn texture tinted by it. Box, sphere and plane are one unit across
 // (the plane lies on the ground facing up); capsule and cylinder are one unit across and two
 // tall along y, the proportions of the default capsule collider.
-class MeshRenderer : public Component {
+class MeshRenderer : public Component, public CreationOrder {
 public:
     PrimitiveMesh mesh = PrimitiveMesh::Box;
     Color color = Color::white();
     TextureName texture;  // empty: flat colour; else a code-drawn texture ("checker", ...)
     // Outside the lighting and the fog (muzzle flashes, glowing markers).
     bool unlit = false;
+
+    // Drawn while enabled: joins the render scene's list.
+    void onEnable() override;
+    void onDisable() override;
 };
 
 }  // namespace lw

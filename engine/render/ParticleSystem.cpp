@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
+#include "engine/render/RenderScene.h"
 
 namespace lw {
 
@@ -13,7 +14,10 @@ void ParticleSystem::onEnable() {
     // Effects are usually templates dropped into the scene or objects switched on: either
     // way they start as they appear.
     if (playOnAwake) play();
+    RenderScene::join(this);
 }
+
+void ParticleSystem::onDisable() { RenderScene::leave(this); }
 
 void ParticleSystem::onUpdate() { simulate(world().time().deltaTime()); }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/render/CreationOrder.h"
 #include "engine/core/Vec3.h"
 
 namespace lw {
@@ -13,7 +14,7 @@ namespace lw {
 // particle lives `lifetime` seconds of game time, moving at `speed` within `spread` degrees
 // of the object's forward axis (180: every direction), pulled down by `gravity`, its colour
 // and size going from the start to the end values over its life.
-class ParticleSystem : public Component {
+class ParticleSystem : public Component, public CreationOrder {
 public:
     Color startColor{1.f, 0.85f, 0.4f, 1.f};
     Color endColor{1.f, 0.3f, 0.f, 0.f};
@@ -56,6 +57,7 @@ public:
     void simulate(float dt);
 
     void onEnable() override;
+    void onDisable() override;
     void onUpdate() override;
 
 private:

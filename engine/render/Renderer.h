@@ -4,15 +4,19 @@
 #include <string>
 
 #include "engine/core/Service.h"
+#include "engine/render/RenderStats.h"
 
 namespace lw {
 
+class Camera;
+class RenderScene;
 class Window;
 class World;
 
-// Draws the world through the main camera (lit, fogged, instanced meshes; particles), then
-// the UI canvases on top, and presents the frame. Window mode only: headless runs have no
-// GL and install no renderer.
+// Draws the frame from the RenderScene's lists, in passes: the sky, the sun's shadow map,
+// the world's meshes (opaque, then blended), its particles, the view model over them with a
+// depth picture of its own, and last the screen layers' draw commands (the UI); then
+// presents it. Window mode only: headless runs have no GL and install no renderer.
 class Renderer : public Service {
 public:
     Renderer(World& world, Window& window);
@@ -24,24 +28,22 @@ public:
     // offscreen picture and writes it as a PNG. False (with a log line) when it could not.
     bool capture(const std::string& path, int multiplier);
 
-    struct Stats {
-        int drawCalls = 0;
-        int instances = 0;
-        int particles = 0;
-        int uiQuads = 0;
-    };
+    using Stats = RenderStats;
     // Of the last frame drawn.
     const Stats& stats() const { return stats_; }
 
     // Draws one frame into the bound framebuffer of `width` x `height` pixels; `uiScale`
-    // multiplies the UI (1 on screen, the multiplier for an enlarged capture).
+    // multiplies the screen layers (1 on screen, the multiplier for an enlarged capture).
     void drawFrame(int width, int height, float uiScale);
 
 private:
+    // Sky, shadows, the world's meshes and particles, then the view model.
+    void drawWorld(const Camera& camera, const RenderScene& scene, int width, int height);
+
     World& world_;
     Window& window_;
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    struct Passes;
+    std::unique_ptr<Passes> passes_;
     Stats stats_;
 };
 

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/TypeBuilder.h"
+#include "engine/core/World.h"
+#include "engine/ui/UiSystem.h"
 
 namespace lw {
 
@@ -16,6 +18,14 @@ float Canvas::scaleFactor(Vec2 screen) const {
     // Blend in log space: halfway between "twice as wide" and "half as tall" is 1, not 1.25.
     float lw2 = std::log2(sw / rw), lh2 = std::log2(sh / rh);
     return std::exp2(lw2 + (lh2 - lw2) * m);
+}
+
+void Canvas::onEnable() {
+    if (UiSystem* ui = world().service<UiSystem>()) ui->add(this);
+}
+
+void Canvas::onDisable() {
+    if (UiSystem* ui = world().service<UiSystem>()) ui->remove(this);
 }
 
 }  // namespace lw

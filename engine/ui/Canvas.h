@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Vec2.h"
+#include "engine/render/CreationOrder.h"
 
 namespace lw {
 
@@ -9,7 +10,7 @@ namespace lw {
 // canvas units: the canvas scales a reference resolution to the screen, following the
 // width (match 0), the height (match 1) or a blend in between, so one layout serves every
 // phone shape.
-class Canvas : public Component {
+class Canvas : public Component, public CreationOrder {
 public:
     float referenceWidth = 1920.f;
     float referenceHeight = 1080.f;
@@ -21,6 +22,10 @@ public:
     float scaleFactor(Vec2 screen) const;
     // The canvas size in canvas units.
     Vec2 size(Vec2 screen) const { return screen / scaleFactor(screen); }
+
+    // Laid out and drawn while enabled: joins the UI's list.
+    void onEnable() override;
+    void onDisable() override;
 };
 
 }  // namespace lw

@@ -4,6 +4,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/ui/Graphic.h"
 
 namespace lw {
 
@@ -11,7 +12,7 @@ namespace lw {
 // Sprites are drawn by code (see Sprites::names()): "rounded", "circle", "ring", "padlock",
 // "arrow", weapon icons "ak47", "mp5", "m416", "shotgun", ammunition "bullet", "shell",
 // "magazine", ...
-class Image : public Component {
+class Image : public Component, public Graphic {
 public:
     std::string sprite;
     Color color = Color::white();
@@ -19,6 +20,10 @@ public:
     bool raycastTarget = true;
     // Keeps the sprite's own proportions inside the rectangle instead of stretching it.
     bool preserveAspect = false;
+    // How much of the picture shows, from its left edge (a fill bar): 0 none .. 1 all.
+    float fillAmount = 1.f;
+
+    void paint(const Context& context, Painter& painter) const override;
 };
 
 }  // namespace lw

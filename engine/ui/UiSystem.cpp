@@ -1,17 +1,20 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/core/ServiceRegistry.h"
 #include "engine/core/World.h"
+#include "engine/render/RenderScene.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Sprites.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectElement.h"
-#include "engine/ui/Sprites.h"
 #include "engine/ui/Text.h"
 
 namespace lw {
@@ -63,7 +66,36 @@ void deliver(SceneObject* target, Fn fn) {
         if (Component* c = ref.get(); c && c->isActiveAndEnabled()) fn(*dynamic_cast<PointerHandler*>(c));
 }
 
+// The element's own turn on the screen, degrees counter-clockwise: where its transform takes
+// the x axis, seen down the z axis.
+float turnOf(const SceneObject& o) {
+    const Quat q = o.transform().localRotation();
+    if (q.x == 0.f && q.y == 0.f && q.z == 0.f) return 0.f;
+    Vec3 x = q * Vec3::right();
+    return std::atan2(x.y, x.x) / Quat::kDegToRad;
+}
+
+Vec2 turned(Vec2 v, float degrees) {
+    if (degrees == 0.f) return v;
+    const float r = degrees * Quat::kDegToRad, c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
 }  // namespace
+
+UiSystem::UiSystem(World& world) : world_(world) {
+    for (auto& o : world.objects())
+        for (Canvas* c : o->getComponents<Canvas>())
+            if (c->isActiveAndEnabled()) add(c);
+    if (RenderScene* rs = RenderScene::of(world_)) rs->addScreenLayer(this, 0);
+}
+
+UiSystem::~UiSystem() {
+    if (RenderScene* rs = RenderScene::of(world_)) rs->removeScreenLayer(this);
+}
+
+void UiSystem::add(Canvas* c) { canvases_.add(c); }
+void UiSystem::remove(Canvas* c) { canvases_.remove(c); }
 
 void UiSystem::layoutTree(SceneObject& o, Canvas& canvas, Rect parent, float scale, int depth,
                           std::vector<Element>& out) const {
@@ -76,7 +108,7 @@ void UiSystem::layoutTree(SceneObject& o, Canvas& canvas, Rect parent, float sca
 std::vector<UiSystem::Element> UiSystem::layout() const {
     Vec2 screen = Screen::size(world_);
     std::vector<Canvas*> canvases;
-    for (Canvas* c : world_.findAll<Canvas>())
+    for (Canvas* c : canvases_)
         if (c->isActiveAndEnabled() && isRootCanvas(*c)) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
@@ -215,6 +247,56 @@ void UiSystem::routePointers() {
     if (in.getMouseButtonDown(0)) pointerDown(m, pos);
     if (in.getMouseButton(0)) pointerMove(m, pos);
     if (in.getMouseButtonUp(0)) pointerUp(m, pos);
+}
+
+void UiSystem::paint(Painter& painter, float scale) {
+    auto elements = layout();
+    // What each level of the tree hands down to the levels under it.
+    struct Level {
+        bool disables = false;  // under a button that is not interactable everything dims
+        float turn = 0.f;       // degrees, its own and its parents'
+        Vec2 shift{};           // with the turn, where a layout point x is drawn:
+                                //   turned(x, turn) + shift
+    };
+    std::vector<Level> levels;
+    for (const Element& el : elements) {
+        SceneObject& o = *el.object;
+        const size_t d = static_cast<size_t>(el.depth);
+        if (levels.size() <= d) levels.resize(d + 1);
+        const Level up = d > 0 ? levels[d - 1] : Level{};
+        Button* ownButton = o.getComponent<Button>();
+        Level& here = levels[d];
+        here.disables = up.disables || (ownButton && !ownButton->interactable);
+
+        Graphic::Context ctx;
+        ctx.canvasScale = el.scale;
+        ctx.outputScale = scale;
+        ctx.alpha = up.disables ? 0.5f : 1.f;
+        if (ownButton && ownButton->enabled()) ctx.buttonTint = ownButton->stateTint();
+        // The element's turn about its pivot (a canvas itself stays upright), composed with
+        // its parents': one turn about the pivot, wherever theirs carried it.
+        const float own = d > 0 ? turnOf(o) : 0.f;
+        here.turn = up.turn + own;
+        if (up.turn == 0.f && own == 0.f && up.shift == Vec2{}) {
+            here.shift = {};
+            ctx.rect = el.rect.scaled(scale);
+        } else {
+            const RectElement* re = o.getComponent<RectElement>();
+            const Vec2 pv = re ? Vec2{el.rect.min.x + el.rect.width() * re->pivot.x,
+                                      el.rect.min.y + el.rect.height() * re->pivot.y}
+                               : el.rect.center();
+            here.shift = up.shift + turned(pv, up.turn) - turned(pv, here.turn);
+            const Vec2 at = turned(pv, up.turn) + up.shift;  // where the pivot is drawn
+            const Vec2 move = at - pv;
+            ctx.rect = Rect{el.rect.min + move, el.rect.max + move}.scaled(scale);
+            ctx.rotation = here.turn;
+            ctx.pivot = at * scale;
+        }
+        for (auto& c : o.components()) {
+            if (!c->alive() || !c->enabled()) continue;
+            if (const auto* g = dynamic_cast<const Graphic*>(c.get())) g->paint(ctx, painter);
+        }
+    }
 }
 
 void UiSystem::onPhase(FramePhase phase) {

@@ -7,8 +7,10 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Service.h"
+#include "engine/render/CreationList.h"
+#include "engine/render/Rect.h"
+#include "engine/render/ScreenLayer.h"
 #include "engine/ui/PointerEvent.h"
-#include "engine/ui/Rect.h"
 
 namespace lw {
 
@@ -17,13 +19,20 @@ class Canvas;
 class RectElement;
 class World;
 
-// Lays out the canvases on the screen, answers "what is under this point", and routes the
+// Lays out the canvases on the screen, answers "what is under this point", routes the
 // pointers (fingers, and the mouse when it is not acting as a finger) to the UI elements
-// under them in FramePhase::UiEvents. Needs no GL: headless runs lay out on the fixed
-// headless screen, so scripted clicks go through the same hit test as real ones.
-class UiSystem : public Service {
+// under them in FramePhase::UiEvents, and paints the canvases as draw commands for the
+// renderer (a screen layer of the RenderScene). Needs no GL: headless runs lay out on the
+// fixed headless screen, so scripted clicks go through the same hit test as real ones.
+class UiSystem : public Service, public ScreenLayer {
 public:
-    explicit UiSystem(World& world) : world_(world) {}
+    // Picks up the canvases enabled already, and joins the world's RenderScene if it has one.
+    explicit UiSystem(World& world);
+    ~UiSystem() override;
+
+    // Enabled canvases, in creation order (they add themselves).
+    void add(Canvas* c);
+    void remove(Canvas* c);
 
     // One laid-out UI element, in draw order.
     struct Element {
@@ -56,6 +65,11 @@ public:
     // the button that clicked, or null (nothing there, not a button, not interactable).
     Button* clickAt(Vec2 screen);
 
+    // Every Graphic of every laid-out element, back to front, as draw commands at `scale`
+    // output pixels per screen pixel. An element turned about its z axis is drawn turned
+    // about its pivot, its children with it (hit tests stay upright).
+    void paint(Painter& painter, float scale) override;
+
     void onPhase(FramePhase phase) override;
     void onSceneLoaded() override;
 
@@ -76,6 +90,7 @@ private:
     std::vector<Pressed>::iterator find(int id);
 
     World& world_;
+    CreationList<Canvas> canvases_;
     std::vector<Pressed> pressed_;
 };
 

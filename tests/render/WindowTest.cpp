@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -77,6 +78,43 @@ TEST_P(WindowApi, TheDemoSceneIsDrawnLitWithItsUiAndCapturedToPng) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DesktopAndEs, WindowApi, ::testing::Values("0", "1"));
+
+// The view-model scene: from inside a wall's face, a red box on the "ViewModel" layer and a
+// blue one on the default layer, both inside the wall; over it a canvas with a bar turned a
+// quarter and a bar filled half way.
+TEST(Window, TheViewModelIsDrawnInFrontOfTheWallItIsInsideWithItsOwnFieldOfView) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";
+    lw::test::TempDir dir;
+    lw::test::writeFile(dir.file("script.txt"), "3 screenshot " + dir.file("vm.png") + "\n4 quit\n");
+    auto r = lw::test::runLastwaveWindowed({"--content", std::string(LW_FIXTURES_DIR) + "/render", "--scene", "ViewModel",
+                                            "--input", dir.file("script.txt")});
+    SKIP_WITHOUT_DISPLAY(r);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Picture p = load(dir.file("vm.png"));
+    ASSERT_EQ(p.w, 1280);
+    auto isRed = [](std::array<int, 3> c) { return c[0] > 240 && c[1] < 20 && c[2] < 20; };
+    auto isWall = [](std::array<int, 3> c) { return std::abs(c[0] - 128) < 4 && c[0] == c[1] && c[1] == c[2]; };
+    // The box is 0.2 m across, its near face 1.1 m away and 0.3 m right of the eye: through
+    // the 40-degree view-model view it spans about x 792..1000 (through the 60-degree world
+    // view it would span 736..867).
+    EXPECT_TRUE(isRed(p.at(909, 360))) << "the view model shows through the wall";
+    EXPECT_TRUE(isRed(p.at(980, 360))) << "at the view model's own field of view";
+    EXPECT_TRUE(isWall(p.at(760, 360))) << "not the world's";
+    EXPECT_TRUE(isWall(p.at(470, 360))) << "the box on the default layer stays inside the wall";
+    EXPECT_TRUE(isWall(p.at(20, 20)));
+    // The turned bar stands upright: 27 x 200 pixels round (240, 227), not 200 x 27.
+    auto isWhite = [](std::array<int, 3> c) { return c[0] > 250 && c[1] > 250 && c[2] > 250; };
+    EXPECT_TRUE(isWhite(p.at(240, 227)));
+    EXPECT_TRUE(isWhite(p.at(240, 227 - 80)));
+    EXPECT_TRUE(isWhite(p.at(240, 227 + 80)));
+    EXPECT_TRUE(isWall(p.at(240 + 60, 227)));
+    // The half-filled bar: 267 pixels wide from x 773, green on its left half only.
+    auto isGreen = [](std::array<int, 3> c) { return c[1] > 250 && c[0] < 5 && c[2] < 5; };
+    EXPECT_TRUE(isGreen(p.at(780, 560)));
+    EXPECT_TRUE(isGreen(p.at(900, 560)));
+    EXPECT_TRUE(isWall(p.at(915, 560)));
+    EXPECT_TRUE(isWall(p.at(1030, 560)));
+}
 
 TEST(Window, TheScreenshotKeySavesTwiceTheScreenSizeInTheDataFolder) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";

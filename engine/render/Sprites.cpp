@@ -1,4 +1,4 @@
-#include "engine/ui/Sprites.h"
+#include "engine/render/Sprites.h"
 
 #include <algorithm>
 #include <cmath>

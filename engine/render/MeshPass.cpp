@@ -107,6 +107,10 @@ void MeshPass::draw(const FrameView& v, const MeshBatches& batches, GpuMeshes& m
     const float li = v.lightIntensity;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    // Opaque first, whatever the pass before left on: the view model follows the world's
+    // glowing particles, and drawn with their additive blending it came out washed through.
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     // Our world is left-handed; its mirror image in GL turns outward faces clockwise.

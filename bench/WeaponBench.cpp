@@ -17,39 +17,7 @@
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponManager.h"
 #include "game/zombies/ZombieSpawnController.h"
-
-namespace {
-
-std::filesystem::path contentDir() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "content";
-}
-
-// The last level as shipped, its waves held back, with `zombies` of the shipped zombie chasing
-// the player over the floor.
-struct Level5 {
-    lw::World w;
-    std::vector<lw::NavAgent*> agents;
-    explicit Level5(int zombies) {
-        lw::ServiceRegistry::installAll(w);
-        w.content().load(contentDir());
-        w.loadFirstScene("Level05");
-        if (auto* ctl = w.findFirst<lw::ZombieSpawnController>()) ctl->setEnabled(false);
-        auto* nav = w.service<lw::NavMesh>();
-        const lw::Template* zombie = w.content().findTemplate("Zombie");
-        for (int i = 0; agents.size() < static_cast<size_t>(zombies) && i < zombies * 8; ++i) {
-            lw::Vec3 spot{-16.f + static_cast<float>(i % 17) * 2.f, 0.f,
-                          2.f + static_cast<float>(i / 17 % 9) * 2.f};
-            lw::Vec3 onMesh;
-            if (!nav->samplePosition(spot, 1.f, onMesh)) continue;
-            lw::SceneObject* z = w.instantiate(*zombie, onMesh, lw::Quat::identity());
-            if (auto* a = z->getComponent<lw::NavAgent>()) agents.push_back(a);
-        }
-        w.step(1.f / 60.f);
-    }
-    lw::Weapon& gun() { return *lw::WeaponManager::Instance->GetActiveWeapon(); }
-};
-
-}  // namespace
+#include "bench/Level5.h"
 
 // One frame of the last level with 80 zombies chasing the player and 40 bullets in flight
 // over them (fired up over the walls, each replaced after a second of flight), while the player
@@ -58,7 +26,7 @@ struct Level5 {
 // bullets' continuous collision and contacts, the hits and their effects, crowd, animators.
 // Argument: rounds into the horde per second.
 static void BM_Level5FrameWith80ZombiesAnd40Bullets(benchmark::State& state) {
-    Level5 l(80);
+    lw::bench::Level5 l(80);
     if (l.agents.size() < 80) state.SkipWithError("not enough room on the mesh");
     const lw::Template* bullet = l.w.content().findTemplate("Bullet");
     lw::SceneObject* player = l.w.findWithTag("Player");
@@ -109,8 +77,8 @@ BENCHMARK(BM_Level5FrameWith80ZombiesAnd40Bullets)
 // and pushed, its lifetime routine and the re-arm call. The bullets are cleared outside the
 // timing every 64 shots.
 static void BM_FireOneShot(benchmark::State& state) {
-    Level5 l(0);
-    lw::Weapon& g = l.gun();
+    lw::bench::Level5 l(0);
+    lw::Weapon& g = *lw::WeaponManager::Instance->GetActiveWeapon();
     int shots = 0;
     for (auto _ : state) {
         g.bulletsLeft = g.magazineSize;

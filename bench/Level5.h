@@ -31,7 +31,8 @@ struct Level5 {
         auto* nav = w.service<NavMesh>();
         const Template* zombie = w.content().findTemplate("Zombie");
         for (int i = 0; agents.size() < static_cast<size_t>(zombies) && i < zombies * 8; ++i) {
-            Vec3 spot{-16.f + static_cast<float>(i % 17) * 2.f, 0.f, 2.f + static_cast<float>(i / 17 % 9) * 2.f};
+            Vec3 spot{-16.f + static_cast<float>(i % 17) * 2.f, 0.f,
+                      2.f + static_cast<float>(i / 17 % 9) * 2.f};
             Vec3 onMesh;
             if (!nav->samplePosition(spot, 1.f, onMesh)) continue;
             SceneObject* z = w.instantiate(*zombie, onMesh, Quat::identity());

@@ -37,17 +37,20 @@ static void BM_BarrelChainAmong80Zombies(benchmark::State& state) {
         if (l.agents.size() < 80) state.SkipWithError("not enough room on the mesh");
         const lw::Template* barrel = l.w.content().findTemplate("ExplosiveBarrel");
         std::vector<lw::Ref<lw::SceneObject>> barrels;
-        for (lw::Vec3 at : chainSpots()) barrels.emplace_back(l.w.instantiate(*barrel, at, lw::Quat::identity()));
+        for (lw::Vec3 at : chainSpots())
+            barrels.emplace_back(l.w.instantiate(*barrel, at, lw::Quat::identity()));
         l.w.step(1.f / 60.f);
         barrels.front()->getComponent<lw::ExplosiveBarrelScript>()->explode = true;
         double timed = 0;
         for (int f = 0; f < 600; ++f) {
-            const auto standing = std::count_if(barrels.begin(), barrels.end(), [](auto& b) { return b.get() != nullptr; });
+            const auto standing = std::count_if(barrels.begin(), barrels.end(),
+                                                [](auto& b) { return b.get() != nullptr; });
             if (standing == 0) break;
             const auto t0 = Clock::now();
             l.w.step(1.f / 60.f);
             const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-            const auto after = std::count_if(barrels.begin(), barrels.end(), [](auto& b) { return b.get() != nullptr; });
+            const auto after = std::count_if(barrels.begin(), barrels.end(),
+                                             [](auto& b) { return b.get() != nullptr; });
             if (after < standing) {
                 blast.push_back(s);
                 timed += s;
@@ -61,12 +64,16 @@ static void BM_BarrelChainAmong80Zombies(benchmark::State& state) {
     if (blast.empty()) return state.SkipWithError("no barrel went off");
     double sum = 0;
     for (double b : blast) sum += b;
-    state.counters["blast_frames"] = static_cast<double>(blast.size()) / static_cast<double>(state.iterations());
+    state.counters["blast_frames"] =
+        static_cast<double>(blast.size()) / static_cast<double>(state.iterations());
     state.counters["blast_frame_mean_us"] = sum / static_cast<double>(blast.size()) * 1e6;
     state.counters["blast_frame_max_us"] = *std::max_element(blast.begin(), blast.end()) * 1e6;
     state.counters["other_frame_mean_us"] = betweenFrames ? between / betweenFrames * 1e6 : 0.0;
 }
-BENCHMARK(BM_BarrelChainAmong80Zombies)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BarrelChainAmong80Zombies)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMicrosecond);
 
 // The blast's physics on plain Bullet, as the yardstick: a world of 80 upright capsules and ten
 // boxes on a floor; a sphere of 12.5 m is tested against it and every dynamic body found gets
@@ -95,7 +102,9 @@ static void BM_BarrelBlastPlainBullet(benchmark::State& state) {
         world.addRigidBody(bodies.back().get());
     };
     for (int i = 0; i < 80; ++i)
-        add(&capsule, 0, btVector3(-16.f + static_cast<float>(i % 17) * 2.f, 0.9f, 2.f + static_cast<float>(i / 17) * 2.f));
+        add(&capsule, 0,
+            btVector3(-16.f + static_cast<float>(i % 17) * 2.f, 0.9f,
+                      2.f + static_cast<float>(i / 17) * 2.f));
     for (lw::Vec3 p : chainSpots()) add(&drum, 400, btVector3(p.x, 0.46f, p.z));
     world.stepSimulation(1.f / 60.f, 1, 1.f / 60.f);
     btSphereShape sphere(12.5f);
@@ -115,7 +124,8 @@ static void BM_BarrelBlastPlainBullet(benchmark::State& state) {
         Found found;
         world.contactTest(&probe, found);
         for (const btCollisionObject* o : found.hits)
-            if (auto* rb = const_cast<btRigidBody*>(btRigidBody::upcast(o)); rb && rb->getInvMass() > 0) {
+            if (auto* rb = const_cast<btRigidBody*>(btRigidBody::upcast(o));
+                rb && rb->getInvMass() > 0) {
                 btVector3 d = rb->getCenterOfMassPosition() - btVector3(0, -0.5f, 4);
                 rb->applyCentralImpulse(d.normalized() * 4000.f * (1.f - d.length() / 12.5f));
             }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/Level5.h"
 #include "engine/core/Ref.h"
 #include "engine/core/ServiceRegistry.h"
 #include "engine/core/Template.h"
@@ -17,7 +18,6 @@
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponManager.h"
 #include "game/zombies/ZombieSpawnController.h"
-#include "bench/Level5.h"
 
 // One frame of the last level with 80 zombies chasing the player and 40 bullets in flight
 // over them (fired up over the walls, each replaced after a second of flight), while the player

@@ -75,7 +75,8 @@ TEST(ShippedProps, EveryLevelHasBarrelsOutOfTheStartsReachAndBottlesThatBreak) {
         const lw::Vec3 start = s->findWithTag("Player")->transform().position();
         for (auto* b : barrels) {
             checkBarrel(*b);
-            EXPECT_GT(lw::Vec3::distance(b->transform().position(), start), b->explosionRadius + 1.f)
+            EXPECT_GT(lw::Vec3::distance(b->transform().position(), start),
+                      b->explosionRadius + 1.f)
                 << "a blast must not reach the player where the level starts";
         }
         const auto bottles = s->findAll<lw::Bottle>();
@@ -89,13 +90,15 @@ TEST(ShippedProps, EveryLevelHasBarrelsOutOfTheStartsReachAndBottlesThatBreak) {
     };
     SceneObject* wreck = made("BarrelWreck");
     EXPECT_GE(wreck->childCount(), 3);
-    for (SceneObject* piece : wreck->children()) EXPECT_NE(piece->getComponent<lw::Rigidbody>(), nullptr) << piece->name();
+    for (SceneObject* piece : wreck->children())
+        EXPECT_NE(piece->getComponent<lw::Rigidbody>(), nullptr) << piece->name();
     EXPECT_NE(wreck->getComponent<lw::SelfDestroyed>(), nullptr);
     EXPECT_NE(made("BarrelExplosion")->getComponent<lw::SelfDestroyed>(), nullptr);
     lw::BrokenBottle* broken = made("BrokenBottle")->getComponent<lw::BrokenBottle>();
     ASSERT_NE(broken, nullptr);
     EXPECT_GE(broken->pieces.size(), 4u);
-    for (auto& piece : broken->pieces) EXPECT_NE(piece->getComponent<lw::Rigidbody>(), nullptr) << piece->name();
+    for (auto& piece : broken->pieces)
+        EXPECT_NE(piece->getComponent<lw::Rigidbody>(), nullptr) << piece->name();
 }
 
 TEST(ShippedProps, TheRangeRipplesDownItsRowOfBarrelsAndKnocksTheTargetsOver) {
@@ -105,7 +108,9 @@ TEST(ShippedProps, TheRangeRipplesDownItsRowOfBarrelsAndKnocksTheTargetsOver) {
     ASSERT_EQ(row->childCount(), 5);
     std::vector<lw::Ref<SceneObject>> barrels(row->children().begin(), row->children().end());
     for (size_t i = 1; i < barrels.size(); ++i)
-        EXPECT_FLOAT_EQ(lw::Vec3::distance(barrels[i]->transform().position(), barrels[i - 1]->transform().position()), 5.f);
+        EXPECT_FLOAT_EQ(lw::Vec3::distance(barrels[i]->transform().position(),
+                                           barrels[i - 1]->transform().position()),
+                        5.f);
     const auto targets = s->findAll<lw::TargetScript>();
     ASSERT_EQ(targets.size(), 4u);
     for (auto* t : targets) EXPECT_NE(t->getComponent<lw::TargetHealth>(), nullptr);
@@ -122,7 +127,8 @@ TEST(ShippedProps, TheRangeRipplesDownItsRowOfBarrelsAndKnocksTheTargetsOver) {
     }
     for (size_t i = 0; i < barrels.size(); ++i) EXPECT_GT(gone[i], 0) << "barrel " << i + 1;
     EXPECT_GT(gone.back(), gone.front()) << "one after another, not at once";
-    for (size_t i = 0; i < targets.size(); ++i) EXPECT_TRUE(knocked[i]) << targets[i]->object().name();
+    for (size_t i = 0; i < targets.size(); ++i)
+        EXPECT_TRUE(knocked[i]) << targets[i]->object().name();
     EXPECT_EQ(s->findFirst<lw::Player>()->HP, 100) << "the firing line is out of reach";
     s.w.stepSeconds(5.0);
     for (auto* t : targets) EXPECT_EQ(t->stance(), lw::TargetScript::Stance::Standing);
@@ -157,5 +163,6 @@ TEST(ShippedProps, TheRangeHasItsGunSightsCounterBottlesAndWalker) {
     s->input().feedMouseButton(2, true);
     s.w.step();
     EXPECT_TRUE(agent->hasPath());
-    EXPECT_EQ(s.w.log().count("GunController Update jalan"), 0) << "the middle button does not fire";
+    EXPECT_EQ(s.w.log().count("GunController Update jalan"), 0)
+        << "the middle button does not fire";
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/Level5.h"
+#include "bench/PlainBulletWorld.h"
 #include "engine/core/Ref.h"
 #include "game/props/ExplosiveBarrelScript.h"
 
@@ -79,11 +80,8 @@ BENCHMARK(BM_BarrelChainAmong80Zombies)
 // boxes on a floor; a sphere of 12.5 m is tested against it and every dynamic body found gets
 // an impulse away from the centre.
 static void BM_BarrelBlastPlainBullet(benchmark::State& state) {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher(&config);
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    lw::bench::PlainBulletWorld plain;
+    btDiscreteDynamicsWorld& world = plain.world;
     btBoxShape floor(btVector3(20, 0.5f, 20));
     btCollisionObject ground;
     ground.setCollisionShape(&floor);

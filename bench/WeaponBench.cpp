@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/Level5.h"
+#include "bench/PlainBulletWorld.h"
 #include "engine/core/Ref.h"
 #include "engine/core/ServiceRegistry.h"
 #include "engine/core/Template.h"
@@ -98,11 +99,8 @@ BENCHMARK(BM_FireOneShot)->Unit(benchmark::kMicrosecond);
 // The same shot on plain Bullet: a ray down the level, a sphere body made and added to a
 // world holding the level's boxes, pushed by an impulse. The yardstick for BM_FireOneShot.
 static void BM_FireOneShotPlainBullet(benchmark::State& state) {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher(&config);
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    lw::bench::PlainBulletWorld plain;
+    btDiscreteDynamicsWorld& world = plain.world;
     std::vector<std::unique_ptr<btCollisionObject>> statics;
     btBoxShape box(btVector3(1, 1, 1));
     for (int i = 0; i < 17; ++i) {

@@ -166,3 +166,17 @@ TEST(ShippedProps, TheRangeHasItsGunSightsCounterBottlesAndWalker) {
     EXPECT_EQ(s.w.log().count("GunController Update jalan"), 0)
         << "the middle button does not fire";
 }
+
+TEST(ShippedProps, EveryLevelHasTheFrameCounterHiddenUntilF3) {
+    for (int level = 1; level <= 5; ++level) {
+        SCOPED_TRACE(level);
+        Shipped s("Scenes/Level0" + std::to_string(level));
+        lw::FrameCounter* counter = s->findFirst<lw::FrameCounter>();
+        ASSERT_NE(counter, nullptr);
+        s.w.step();
+        EXPECT_FALSE(counter->label->object().activeSelf());
+        s->input().feedKey(lw::KeyCode::F3, true);
+        s.w.step();
+        EXPECT_TRUE(counter->label->object().activeSelf());
+    }
+}

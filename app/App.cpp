@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include "app/InputScript.h"
 #include "engine/core/ConsoleLogSink.h"
 #include "engine/core/ContentError.h"
+#include "engine/core/ContentLibrary.h"
 #include "engine/core/FileLogSink.h"
 #include "engine/core/ServiceRegistry.h"
 #include "engine/core/World.h"
@@ -26,6 +28,35 @@ namespace {
 
 int contentError(const ContentError& e) {
     std::cerr << "lastwave: content error: " << e.what() << "\n";
+    return 2;
+}
+
+// "1 to 5, 8": whole runs of levels shown as ranges.
+std::string levelList(const std::vector<int>& levels) {
+    std::string out;
+    for (size_t i = 0; i < levels.size();) {
+        size_t j = i;
+        while (j + 1 < levels.size() && levels[j + 1] == levels[j] + 1) ++j;
+        if (!out.empty()) out += ", ";
+        out += std::to_string(levels[i]);
+        if (j > i) out += (j == i + 1 ? ", " : " to ") + std::to_string(levels[j]);
+        i = j + 1;
+    }
+    return out;
+}
+
+// `--level N` for a level that no scene of the build list serves is a bad argument: said on
+// standard error before a window opens. The exit status, 0 when the level is there.
+int checkLevelFlag(int level, const std::string& contentDir) {
+    std::vector<int> levels;
+    try {
+        levels = GameManager::levelsServedBy(ContentLibrary::readBuildList(contentDir));
+    } catch (const ContentError& e) {
+        return contentError(e);
+    }
+    if (std::find(levels.begin(), levels.end(), level) != levels.end()) return 0;
+    std::cerr << "lastwave: --level " << level << ": no scene of the build list serves level " << level << " ("
+              << (levels.empty() ? std::string("it has no level scenes") : "its levels: " + levelList(levels)) << ")\n";
     return 2;
 }
 
@@ -48,6 +79,10 @@ int App::main(int argc, char** argv) {
 }
 
 int App::run(const Options& o) {
+    const std::string contentDir = o.contentDir.empty() ? LW_DEFAULT_CONTENT_DIR : o.contentDir;
+    if (o.level)
+        if (int status = checkLevelFlag(*o.level, contentDir)) return status;
+
     WorldConfig cfg;
     cfg.prefsPath = o.prefsPath.empty() ? Prefs::defaultPath() : o.prefsPath;
     cfg.seed = o.seed;
@@ -83,7 +118,7 @@ int App::run(const Options& o) {
     ServiceRegistry::installAll(world);
 
     try {
-        world.content().load(o.contentDir.empty() ? LW_DEFAULT_CONTENT_DIR : o.contentDir);
+        world.content().load(contentDir);
     } catch (const ContentError& e) {
         return contentError(e);
     }

@@ -42,7 +42,8 @@ struct Horde {
                                                                       {"clips", readShipped("clips/" + clips + ".json")}}})},
                                {"children", body["children"]}};
         for (auto& c : node["children"]) stripComponents(c);
-        w.content().setSettings({{"buildList", {"Bench"}}});
+        // The game's layer names, which the parts' layers are written in.
+        w.content().setSettings({{"buildList", {"Bench"}}, {"layers", readShipped("settings.json")["layers"]}});
         w.content().addTemplateJson("Body", node);
         nlohmann::json objects = nlohmann::json::array();
         for (int i = 0; i < count; ++i)

@@ -153,6 +153,16 @@ void ContentLibrary::load(const fs::path& root) {
     compileAll();
 }
 
+std::vector<std::string> ContentLibrary::readBuildList(const fs::path& root) {
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) throw ContentError(root.string(), "", "", "content folder not found");
+    ContentLibrary settingsOnly;
+    settingsOnly.setSettings(readJsonFile(root / "settings.json", "settings.json"), "settings.json");
+    std::vector<std::string> paths;
+    for (auto& e : settingsOnly.setting("buildList", nlohmann::json::array())) paths.push_back(e.get<std::string>());
+    return paths;
+}
+
 void ContentLibrary::addTemplateJson(const std::string& name, const nlohmann::json& node, const std::string& file) {
     std::string shown = file.empty() ? "templates/" + name + ".json" : file;
     if (!node.is_object()) throw ContentError(shown, "", "", "a template is one object node");

@@ -24,6 +24,10 @@ public:
 
     // Reads and compiles a content folder. Throws ContentError.
     void load(const std::filesystem::path& root);
+    // The build list of a content folder's settings.json, checked as load() checks it, with
+    // nothing else read: for a caller that must know the scenes before the services a full
+    // load needs are up. Throws ContentError.
+    static std::vector<std::string> readBuildList(const std::filesystem::path& root);
 
     // Building content in code (tests): the same checks as files.
     void setSettings(const nlohmann::json& settings, const std::string& file = "settings.json");

@@ -51,14 +51,28 @@ public:
     bool mouseAsTouch() const { return mouseAsTouch_; }
     void setMouseAsTouch(bool on) { mouseAsTouch_ = on; }
     bool cursorLocked() const { return cursorLocked_; }
-    void setCursorLocked(bool on) { cursorLocked_ = on; }
+    // Refused while the cursor is held free (below).
+    void setCursorLocked(bool on) { cursorLocked_ = on && cursorHolds_ == 0; }
     bool cursorVisible() const { return cursorVisible_; }
-    void setCursorVisible(bool on) { cursorVisible_ = on; }
+    void setCursorVisible(bool on) { cursorVisible_ = on || cursorHolds_ > 0; }
     // Unlocked and shown: what a screen of buttons needs.
     void releaseCursor() {
         cursorLocked_ = false;
         cursorVisible_ = true;
     }
+    // A card of buttons worked with the mouse (an end screen, a dialog) holds the cursor free
+    // while it is shown (PointerCard): the first hold frees it, and until the last one is let
+    // go, whatever asks to lock or hide the cursor (the input state's focus rule, a change of
+    // control scheme) leaves it free. Letting go does not lock it again: play does that at
+    // its next focus event or change of scheme.
+    void holdCursorFree() {
+        ++cursorHolds_;
+        releaseCursor();
+    }
+    void letGoOfCursor() {
+        if (cursorHolds_ > 0) --cursorHolds_;
+    }
+    int cursorHolds() const { return cursorHolds_; }
 
     // Driver side: raw events between frames.
     void feedKey(KeyCode k, bool down);
@@ -103,6 +117,7 @@ private:
     bool mouseAsTouch_ = false;
     bool cursorLocked_ = false;
     bool cursorVisible_ = true;
+    int cursorHolds_ = 0;
 };
 
 }  // namespace lw

@@ -1,6 +1,7 @@
 #include "game/flow/GameManager.h"
 
 #include <algorithm>
+#include <set>
 
 #include "engine/core/Format.h"
 #include "engine/core/Saturating.h"
@@ -25,10 +26,29 @@ void GameManager::RequestInterstitial() {
     if (AdService* ads = AdService::instance()) ads->TryShowInterstitialAtTransition();
 }
 
+std::vector<std::string> GameManager::levelSceneNames(int level) {
+    std::vector<std::string> names;
+    for (const char* pattern : {"Scenes/Level{0:00}", "Scenes/Level{0}", "Scenes/level{0:00}", "Scenes/level{0}"})
+        names.push_back(format(pattern, level));
+    return names;
+}
+
+std::vector<int> GameManager::levelsServedBy(const std::vector<std::string>& scenePaths) {
+    // Only a scene whose path ends in a level number can be one of a level's names; the
+    // number is confirmed by the names themselves, so "Level007" serves no level 7.
+    std::set<int> levels;
+    for (const std::string& path : scenePaths) {
+        const size_t digits = path.find_last_not_of("0123456789") + 1;
+        if (digits == path.size() || path.size() - digits > 9) continue;
+        const int level = std::stoi(path.substr(digits));
+        const std::vector<std::string> names = levelSceneNames(level);
+        if (std::find(names.begin(), names.end(), path) != names.end()) levels.insert(level);
+    }
+    return {levels.begin(), levels.end()};
+}
+
 void GameManager::LoadLevel(int index) {
-    const char* candidates[] = {"Scenes/Level{0:00}", "Scenes/Level{0}", "Scenes/level{0:00}", "Scenes/level{0}"};
-    for (const char* pattern : candidates) {
-        std::string name = format(pattern, index);
+    for (const std::string& name : levelSceneNames(index)) {
         world().log().info("[GameManager] Coba load scene: " + name);
         if (world().scenes().canBeLoaded(name)) {
             // The level number and the time scale follow only a scene that exists, so a

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -33,6 +34,10 @@ public:
 
     // The stored "unlockedLevel", at least 1 (1 when absent).
     static int storedUnlockedLevel(const Prefs& prefs);
+    // The scene names LoadLevel tries for a level, in order.
+    static std::vector<std::string> levelSceneNames(int level);
+    // The levels LoadLevel can open with these build-list scenes (paths), ascending.
+    static std::vector<int> levelsServedBy(const std::vector<std::string>& scenePaths);
 
 private:
     void RequestInterstitial();

@@ -96,10 +96,8 @@ Routine Player::BloodScreenEffect() {
 
 Routine Player::ShowGameOverAfterDelay() {
     co_await WaitSeconds{1.f};
+    // The screen is a pointer card: showing it frees the cursor for its buttons.
     if (SceneObject* ui = gameOverUi.get()) ui->setActive(true);
-    // A cursor still locked from play would leave the screen's buttons out of reach of the
-    // mouse.
-    world().input().releaseCursor();
     if (AdService* ads = AdService::instance()) ads->TryShowInterstitialAtTransition();
 }
 

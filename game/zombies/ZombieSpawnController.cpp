@@ -148,16 +148,14 @@ void ZombieSpawnController::EndMatch() {
         WeaponManager::showGunInHand(false);
         if (SceneObject* panel = world().findActive("WeaponPanel")) panel->setActive(false);
     } else if (SceneObject* win = winUI.get()) {
-        win->setActive(true);
-        world().input().releaseCursor();  // its buttons must be in reach of the mouse
+        win->setActive(true);  // a pointer card: its buttons get the cursor
     }
     world().log().info("[ZombieSpawnController] All waves completed. Match ended.");
 }
 
 Routine ZombieSpawnController::ShowWinUIAfterFade(float delay) {
     co_await WaitRealSeconds{delay};
-    if (SceneObject* win = winUI.get()) win->setActive(true);
-    world().input().releaseCursor();  // its buttons must be in reach of the mouse
+    if (SceneObject* win = winUI.get()) win->setActive(true);  // a pointer card: its buttons get the cursor
     world().time().setTimeScale(0.f);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
+#include "engine/input/PointerCard.h"
 #include "game/controls/FieldkitInputs.h"
 #include "game/controls/IVirtualJoystick.h"
 #include "tests/support/TestWorld.h"
@@ -148,6 +149,40 @@ TEST(FieldkitInputs, FocusAppliesTheDesktopCursorOnlyInDesktopMode) {
     m.w->setFocus(true);
     m.w->setFocus(false);
     EXPECT_TRUE(m.locked());  // mobile mode: untouched
+}
+
+// Cards that need the pointer (the end screens) hold the cursor free while they are shown:
+// focus events and a switch back to desktop mode leave it free until the last card goes,
+// and from then on the desktop state applies again at the next focus event.
+TEST(FieldkitInputs, ShownPointerCardsKeepTheCursorFreeUntilTheLastGoes) {
+    Rig r(false);
+    r.w.step();
+    r.w->setFocus(true);
+    ASSERT_TRUE(r.locked());
+    lw::SceneObject* first = r.w->createObject("FirstCard");
+    first->addComponent<lw::PointerCard>();
+    EXPECT_FALSE(r.locked());  // showing a card frees the cursor
+    EXPECT_TRUE(r.visible());
+    lw::SceneObject* second = r.w->createObject("SecondCard");
+    second->addComponent<lw::PointerCard>();
+    first->setActive(false);  // one card hidden, the other still up
+    for (bool gained : {false, true}) {
+        r.w->setFocus(gained);
+        EXPECT_FALSE(r.locked()) << gained;
+        EXPECT_TRUE(r.visible()) << gained;
+    }
+    r.in->ToggleMobileControls(true);
+    r.in->ToggleMobileControls(false);
+    r.w.step();
+    EXPECT_FALSE(r.locked()) << "a switch back to desktop mode";
+    r.w->destroy(second);
+    r.w.step();
+    EXPECT_FALSE(r.locked());  // the last card going does not lock the cursor by itself
+    r.w->setFocus(true);
+    EXPECT_TRUE(r.locked());
+    EXPECT_FALSE(r.visible());
+    first->setActive(true);  // shown again: it holds the cursor again
+    EXPECT_FALSE(r.locked());
 }
 
 TEST(FieldkitInputs, MobileModeDiscardsMoveAndLookCallbacksOnly) {

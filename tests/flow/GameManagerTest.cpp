@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/core/Format.h"
@@ -220,4 +221,33 @@ TEST_F(Levels, AStoredLevelBelowOneReadsAsOne) {
         EXPECT_EQ(gm().GetUnlockedLevel(), 2);
         w.reset();
     }
+}
+
+// The levels a build list serves are those LoadLevel finds a scene for, by the same four
+// names: padded or not, capital or not, under Scenes/; any other path serves none.
+TEST(LevelScenes, TheLevelsABuildListServesAreThoseLoadLevelFinds) {
+    struct Case {
+        std::vector<std::string> scenes;
+        std::vector<int> levels;
+    };
+    const Case cases[] = {
+        {{"MainMenu", "LevelSelect", "Scenes/Level01", "Scenes/Level02"}, {1, 2}},
+        {{"Scenes/level3", "Scenes/Level12", "Scenes/Level7", "Scenes/level05"}, {3, 5, 7, 12}},
+        {{"Scenes/Level01", "Scenes/Level1"}, {1}},
+        {{"Scenes/Level007", "Level04", "Other/Level06", "Scenes/Level", "Scenes/Level-2", "Scenes/Stage8"}, {}},
+        {{"Scenes/Level99999999999999"}, {}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GameManager::levelsServedBy(c.scenes), c.levels) << testing::PrintToString(c.scenes);
+        for (int level : c.levels) {
+            // Each one through the names LoadLevel tries, in its order.
+            const auto names = GameManager::levelSceneNames(level);
+            EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+                return std::find(c.scenes.begin(), c.scenes.end(), n) != c.scenes.end();
+            })) << level;
+        }
+    }
+    EXPECT_EQ(GameManager::levelSceneNames(3),
+              (std::vector<std::string>{"Scenes/Level03", "Scenes/Level3", "Scenes/level03", "Scenes/level3"}));
 }

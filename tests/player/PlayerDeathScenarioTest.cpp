@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/Format.h"
@@ -44,13 +45,15 @@ TEST(PlayerDeathScenario, ZombiesKillAnIdlePlayerAndTheMatchWaitsForARevive) {
     EXPECT_EQ(w.log().count("Player Died"), 1);
     EXPECT_EQ(w.log().count("Player Hit"), static_cast<int>(hits.size()));
     ASSERT_GE(hits.size(), 3u);
-    // One hit per swing: the attack clip is 1.1 s long, so hits of one zombie come that far
-    // apart; several zombies at once make the gaps shorter, never a burst within a frame.
-    std::vector<double> gaps;
-    for (size_t i = 1; i < hits.size(); ++i) gaps.push_back(hits[i] - hits[i - 1]);
-    for (double g : gaps) EXPECT_GT(g, 0.2);
-    std::sort(gaps.begin(), gaps.end());
-    EXPECT_NEAR(gaps[gaps.size() / 2], 1.1, 0.05);
+    // One hit per swing: the attack clip is 1.1 s long, so the hits of one zombie come that
+    // far apart, a train of hits per zombie in reach; several zombies at once interleave
+    // their trains (the wave is three), never a burst within a frame.
+    for (size_t i = 1; i < hits.size(); ++i) EXPECT_GT(hits[i] - hits[i - 1], 0.2);
+    int trains = 0;
+    for (size_t i = 0; i < hits.size(); ++i)
+        trains += std::none_of(hits.begin(), hits.begin() + static_cast<long>(i),
+                               [&](double h) { return std::abs(hits[i] - h - 1.1) < 0.05; });
+    EXPECT_LE(trains, 3);
 
     // The game-over screen one second of game time after the killing hit.
     EXPECT_FALSE(gameOver->activeSelf());

@@ -121,7 +121,8 @@ TEST(ZombieBodies, TheAttackSwingCarriesTheHandHitBox) {
         z.a->evaluate(0.2f);
         ASSERT_EQ(z.a->currentStateName(), "Attack") << templ;
         EXPECT_GT(z.reach("Hand", 1.4f), 0.35f * z.size) << templ;
-        // The arm turns at the shoulder: its end moves more than its middle.
+        // The arm turns at the shoulder: while it winds up (before the lunge carries the
+        // whole body forward) its end moves more than its middle.
         z.a->rebind();
         z.a->setBool("isChasing", true);
         z.a->setBool("isAttacking", true);
@@ -129,7 +130,7 @@ TEST(ZombieBodies, TheAttackSwingCarriesTheHandHitBox) {
         z.a->evaluate(0.01f);
         ASSERT_EQ(z.a->currentStateName(), "Attack") << templ;
         const lw::Vec3 hand = z.world("Hand"), arm = z.world("RightArm");
-        z.a->evaluate(0.5f);
+        z.a->evaluate(0.3f);
         EXPECT_GT(lw::Vec3::distance(z.world("Hand"), hand), 1.5f * lw::Vec3::distance(z.world("RightArm"), arm)) << templ;
     }
 }
@@ -195,7 +196,7 @@ TEST(ZombieBodies, PhysicsFindsTheHandHitBoxWhereTheSwingTookIt) {
     z.a->setBool("isAttacking", true);
     z.a->evaluate(0.01f);
     z.a->evaluate(0.01f);
-    z.a->evaluate(0.45f);  // the arm raised for the blow
+    z.a->evaluate(0.53f);  // the lunge carries the hand out for the blow
     z.a->setEnabled(false);  // hold the pose while physics catches up
     z.w.step(3);
     const lw::Vec3 raised = z.world("Hand");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 
@@ -109,6 +110,36 @@ TEST_F(Scenario, BadInputExitsWithStatusTwoAndSaysWhereAndWhy) {
         EXPECT_EQ(r.exitCode, 2) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << "wanted: " << c.message << "\ngot: " << r.err;
     }
+}
+
+// A level that no scene of the build list serves is a bad argument on the command line:
+// said on standard error, naming the levels there are, with status 2 and nothing run, in a
+// window as well; the check comes before the window is opened, so it holds even where none
+// could open. A level that is there still opens.
+TEST_F(Scenario, ALevelFlagForALevelThatIsNotThereIsABadArgument) {
+    for (bool windowed : {false, true}) {
+        SCOPED_TRACE(windowed ? "window" : "headless");
+        lw::test::ProgramResult r;
+        if (windowed) {
+            const char* display = std::getenv("DISPLAY");
+            const std::string was = display ? display : "";
+            setenv("DISPLAY", ":4093", 1);  // no such display: a window could not open there
+            r = lw::test::runLastwaveWindowed({"--content", kContent, "--prefs", prefs, "--level", "9"});
+            if (display) setenv("DISPLAY", was.c_str(), 1);
+            else unsetenv("DISPLAY");
+        } else {
+            r = run({"--frames", "5", "--level", "9"});
+        }
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_EQ(r.err, "lastwave: --level 9: no scene of the build list serves level 9 (its levels: 1, 2)\n");
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    std::string content = dir.file("content");
+    std::filesystem::copy(kContent, content, std::filesystem::copy_options::recursive);
+    writeFile(content + "/settings.json", R"({"buildList": ["MainMenu"]})");
+    auto r = runLastwave({"--headless", "--frames", "5", "--content", content, "--prefs", prefs, "--level", "1"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "lastwave: --level 1: no scene of the build list serves level 1 (it has no level scenes)\n");
 }
 
 TEST_F(Scenario, ContentErrorsNameFileObjectAndField) {

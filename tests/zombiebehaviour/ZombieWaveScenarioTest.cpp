@@ -19,30 +19,10 @@
 #include "game/zombies/ZombieHand.h"
 #include "game/zombies/ZombieSpawnController.h"
 #include "tests/support/TestWorld.h"
+#include "tests/zombiebehaviour/HandContactProbe.h"
 
 using nlohmann::json;
 using lw::test::TestWorld;
-
-namespace lw::test {
-
-// Stands in for the player's contact handling: notes every zombie hand that starts a
-// trigger contact with the player's collider, and when.
-class HandContactProbe : public Component {
-public:
-    struct Hit {
-        double time;
-        int damage;
-        SceneObject* hand;
-    };
-    std::vector<Hit> hits;
-    void onTriggerEnter(Collider& other) override {
-        if (!other.object().compareTag("ZombieHand")) return;
-        auto* hand = other.getComponent<ZombieHand>();
-        hits.push_back({world().time().time(), hand ? hand->damage : -1, &other.object()});
-    }
-};
-
-}  // namespace lw::test
 
 LW_REGISTER_AS(lw::test::HandContactProbe, HandContactProbe) {}
 

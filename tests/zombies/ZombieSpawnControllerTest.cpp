@@ -52,7 +52,7 @@ struct Level {
                                              {"components", json::array({{{"type", "Text"}, {"text", "Wave cleared"}}})}},
                                             {{"name", "FadeImage"}, {"active", false},
                                              {"components", json::array({{{"type", "Image"}, {"color", {0, 0, 0, 0}}}})}},
-                                            {{"name", "WinScreen"}},
+                                            {{"name", "WinScreen"}, {"components", json::array({{{"type", "PointerCard"}}})}},
                                         })}});
         objects.push_back({{"name", "WeaponPanel"}});
         objects.push_back({{"name", "Spawner"},

@@ -2,7 +2,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -12,6 +12,14 @@
 #include "game/props/ExplosiveBarrelScript.h"
 
 namespace {
+
+// The main thread's own processor time: a frame's work, not the wall clock's, so another
+// program taking the processor for a while does not count as a slow blast.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // Ten barrels 5 m apart on a snake through the horde: five along x at z 4, five back at z 9.
 std::vector<lw::Vec3> chainSpots() {
@@ -27,9 +35,9 @@ std::vector<lw::Vec3> chainSpots() {
 // is set off; the others follow through each other's blasts. Each frame in which a barrel
 // goes off (the wreck, the overlap, pushes on every body in reach, falloff damage to the
 // zombies with their hurt and death, the chain flags, the explosion effect) is timed whole;
-// the frames between blasts are counted apart. A new level for each run, outside the timing.
+// the frames between blasts are counted apart, all in the main thread's processor time. A new
+// level for each run, outside the timing.
 static void BM_BarrelChainAmong80Zombies(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     std::vector<double> blast;
     double between = 0;
     int betweenFrames = 0;
@@ -47,9 +55,9 @@ static void BM_BarrelChainAmong80Zombies(benchmark::State& state) {
             const auto standing = std::count_if(barrels.begin(), barrels.end(),
                                                 [](auto& b) { return b.get() != nullptr; });
             if (standing == 0) break;
-            const auto t0 = Clock::now();
+            const double t0 = threadSeconds();
             l.w.step(1.f / 60.f);
-            const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+            const double s = threadSeconds() - t0;
             const auto after = std::count_if(barrels.begin(), barrels.end(),
                                              [](auto& b) { return b.get() != nullptr; });
             if (after < standing) {

@@ -9,12 +9,14 @@
 
 #include "app/CommandLine.h"
 #include "app/InputScript.h"
+#include "app/Registrations.h"
 #include "engine/core/ConsoleLogSink.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/FileLogSink.h"
 #include "engine/core/ServiceRegistry.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/render/Window.h"
 #include "game/flow/GameManager.h"
 
@@ -79,6 +81,7 @@ int App::main(int argc, char** argv) {
 }
 
 int App::run(const Options& o) {
+    registerAll();
     const std::string contentDir = o.contentDir.empty() ? LW_DEFAULT_CONTENT_DIR : o.contentDir;
     if (o.level)
         if (int status = checkLevelFlag(*o.level, contentDir)) return status;
@@ -104,7 +107,7 @@ int App::run(const Options& o) {
     cfg.logSink = sink;
     World world(cfg);
     // Playing the touch controls on a desktop: the mouse is the finger.
-    if (o.mobile) world.input().setMouseAsTouch(true);
+    if (o.mobile) Input::of(world).setMouseAsTouch(true);
     if (!o.headless) {
         // The window (and its GL context) comes first: the renderer is installed with the
         // other services and draws through it, and it must go after them at the end.

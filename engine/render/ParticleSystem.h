@@ -5,8 +5,8 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/core/CreationOrder.h"
 #include "engine/core/Vec3.h"
-#include "engine/render/CreationOrder.h"
 
 namespace lw {
 

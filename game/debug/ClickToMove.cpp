@@ -4,6 +4,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
@@ -12,7 +13,7 @@
 namespace lw {
 
 void ClickToMove::onUpdate() {
-    Input& in = world().input();
+    Input& in = Input::of(world());
     if (!in.getMouseButtonDown(mouseButton)) return;
     NavAgent* a = agent.get() ? agent.get() : getComponent<NavAgent>();
     Camera* cam = viewCamera.get() ? viewCamera.get() : Camera::main(world());

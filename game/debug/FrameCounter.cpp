@@ -5,6 +5,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 
 namespace lw {
@@ -36,7 +37,7 @@ void FrameCounter::show(bool on) {
 }
 
 void FrameCounter::onUpdate() {
-    if (world().input().getKeyDown(toggleKey)) show(!shown);
+    if (Input::of(world()).getKeyDown(toggleKey)) show(!shown);
     // Real time: the machine's frame, whatever the game's time scale.
     const float dt = world().time().realDeltaTime();
     if (dt <= 0.f) return;  // the first frame has no length yet

@@ -3,12 +3,13 @@
 #include "engine/core/Template.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "game/props/BrokenBottle.h"
 
 namespace lw {
 
 void Bottle::onUpdate() {
-    if (world().input().getKeyDown(KeyCode::K)) Explode();
+    if (Input::of(world()).getKeyDown(KeyCode::K)) Explode();
 }
 
 void Bottle::Explode() {

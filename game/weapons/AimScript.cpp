@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 
 namespace lw {
@@ -13,11 +14,11 @@ namespace {
 float ease(float from, float to, float t) { return from + (to - from) * std::clamp(t, 0.f, 1.f); }
 }  // namespace
 
-void AimScript::onStart() { world().input().setCursorVisible(false); }
+void AimScript::onStart() { Input::of(world()).setCursorVisible(false); }
 
 void AimScript::onUpdate() {
     const float dt = world().time().deltaTime();
-    Input& in = world().input();
+    Input& in = Input::of(world());
     Transform& model = transform();
     Camera* cam = gunCamera.get();
     // A range without its camera or sound still moves the gun; what is missing is skipped.

@@ -7,6 +7,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
@@ -26,7 +27,7 @@ void GunController::onStart() { currentAmmo = maxAmmo; }
 
 void GunController::onUpdate() {
     if (isReloading) return;
-    if (world().input().getKeyDown(KeyCode::R)) {
+    if (Input::of(world()).getKeyDown(KeyCode::R)) {
         // A full magazine is reloaded too: the key always takes the reload's time.
         startRoutine(Reload());
         return;
@@ -42,7 +43,7 @@ bool GunController::ready() const {
 }
 
 bool GunController::CanShoot() const {
-    const Input& in = world().input();
+    const Input& in = Input::of(world());
     // A finger that is on a button is pressing the button, not the trigger.
     if (in.touchCount() > 0)
         if (const UiSystem* ui = world().service<UiSystem>();

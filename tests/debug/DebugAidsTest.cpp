@@ -64,12 +64,12 @@ TEST(FrameCounter, ItSmoothsTheFrameTimeAndTheKeySwitchesItOnAndOff) {
     EXPECT_NEAR(fc.smoothedSeconds(), 1.f / 60.f + (0.1f - 1.f / 60.f) * 0.1f, 1e-5f);
     EXPECT_EQ(label(w).text, "25.0 ms (40 fps)");
 
-    w->input().feedKey(lw::KeyCode::F3, true);
+    w.input().feedKey(lw::KeyCode::F3, true);
     w.step();
-    w->input().feedKey(lw::KeyCode::F3, false);
+    w.input().feedKey(lw::KeyCode::F3, false);
     EXPECT_FALSE(label(w).object().activeSelf());
     w.step(10);
-    w->input().feedKey(lw::KeyCode::F3, true);
+    w.input().feedKey(lw::KeyCode::F3, true);
     w.step();
     EXPECT_TRUE(label(w).object().activeSelf());
 }
@@ -110,10 +110,10 @@ TEST(ClickToMove, AClickSendsTheAgentToTheGroundPointUnderThePointer) {
     lw::NavAgent& agent = *w->findByPath("Walker")->getComponent<lw::NavAgent>();
     EXPECT_FALSE(agent.hasPath());
     // The screen centre, looking straight down, is the floor's middle.
-    w->input().feedMousePosition(lw::Screen::size(w.world()) * 0.5f);
-    w->input().feedMouseButton(0, true);
+    w.input().feedMousePosition(lw::Screen::size(w.world()) * 0.5f);
+    w.input().feedMouseButton(0, true);
     w.step();
-    w->input().feedMouseButton(0, false);
+    w.input().feedMouseButton(0, false);
     EXPECT_TRUE(agent.hasPath());
     EXPECT_LT(Vec3::distance(agent.destination(), {0, 0, 0}), 0.05f)
         << lw::toText(agent.destination());
@@ -123,8 +123,8 @@ TEST(ClickToMove, AClickSendsTheAgentToTheGroundPointUnderThePointer) {
     EXPECT_EQ(w.log().count("[ClickToMove] Walker -> (0.00, 0.00, 0.00)"), 1);
 
     // A click on nothing (the sky past the floor's edge) leaves the agent be.
-    w->input().feedMousePosition({0, 0});
-    w->input().feedMouseButton(0, true);
+    w.input().feedMousePosition({0, 0});
+    w.input().feedMouseButton(0, true);
     w.step();
     EXPECT_LT(Vec3::distance(agent.destination(), {0, 0, 0}), 0.05f);
 }

@@ -39,9 +39,9 @@ json shelf() {
 }
 
 void pressK(PropsWorld& p) {
-    p->input().feedKey(lw::KeyCode::K, true);
+    p.w.input().feedKey(lw::KeyCode::K, true);
     p.w.step();
-    p->input().feedKey(lw::KeyCode::K, false);
+    p.w.input().feedKey(lw::KeyCode::K, false);
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ TEST(ShippedProps, TheRangeHasItsGunSightsCounterBottlesAndWalker) {
     EXPECT_TRUE(counter->label->object().activeInHierarchy());
     EXPECT_EQ(counter->label->text, lw::FrameCounter::textFor(1.f / 60.f));
 
-    s->input().feedKey(lw::KeyCode::K, true);
+    s.w.input().feedKey(lw::KeyCode::K, true);
     s.w.step();
     EXPECT_EQ(s->findAll<lw::BrokenBottle>().size(), 4u);
 
@@ -160,7 +160,7 @@ TEST(ShippedProps, TheRangeHasItsGunSightsCounterBottlesAndWalker) {
     ASSERT_NE(agent, nullptr);
     EXPECT_TRUE(walk->object().compareTag("Enemy"));
     // The middle button sends it to the ground under the view's centre.
-    s->input().feedMouseButton(2, true);
+    s.w.input().feedMouseButton(2, true);
     s.w.step();
     EXPECT_TRUE(agent->hasPath());
     EXPECT_EQ(s.w.log().count("GunController Update jalan"), 0)
@@ -175,7 +175,7 @@ TEST(ShippedProps, EveryLevelHasTheFrameCounterHiddenUntilF3) {
         ASSERT_NE(counter, nullptr);
         s.w.step();
         EXPECT_FALSE(counter->label->object().activeSelf());
-        s->input().feedKey(lw::KeyCode::F3, true);
+        s.w.input().feedKey(lw::KeyCode::F3, true);
         s.w.step();
         EXPECT_TRUE(counter->label->object().activeSelf());
     }

@@ -18,7 +18,7 @@ lw::Transform& model(HitscanRange& r) { return r.at("Main Camera/Gun")->transfor
 
 TEST(AimScript, HoldingFire2EasesTheViewTowardsThirtyFastFirstThenSlowly) {
     HitscanRange r;
-    EXPECT_FALSE(r->input().cursorVisible()) << "the cursor is hidden once the gun starts";
+    EXPECT_FALSE(r.w.input().cursorVisible()) << "the cursor is hidden once the gun starts";
     ASSERT_FLOAT_EQ(fov(r), 60.f);
     r.press(kRight);
     std::vector<float> seen{fov(r)};
@@ -53,7 +53,7 @@ TEST(AimScript, TheModelLeansIntoTheMouseAndSettlesWhenItRests) {
     HitscanRange r;
     // The mouse moves right and up for a quarter of a second.
     for (int f = 0; f < 15; ++f) {
-        r->input().feedMouseMotion({2.f, 1.f});
+        r.w.input().feedMouseMotion({2.f, 1.f});
         r.w.step();
     }
     const Vec3 forward = model(r).localRotation() * Vec3::forward();

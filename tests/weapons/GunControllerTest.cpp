@@ -50,9 +50,9 @@ TEST(GunController, HeldForASecondItFiresAboutTenTimesAndStopsWhenEmptyUntilRelo
     EXPECT_EQ(r.shots(), 30) << "the gun does not reload by itself";
     EXPECT_EQ(r.w.log().count("GunController Update reload"), 0);
 
-    r->input().feedKey(lw::KeyCode::R, true);
+    r.w.input().feedKey(lw::KeyCode::R, true);
     r.w.step();
-    r->input().feedKey(lw::KeyCode::R, false);
+    r.w.input().feedKey(lw::KeyCode::R, false);
     EXPECT_EQ(r.w.log().count("GunController Update reload"), 1);
     EXPECT_EQ(r.plays("Main Camera/Gun", "M416Reload"), 1);
     r.w.stepSeconds(1.45);
@@ -64,10 +64,10 @@ TEST(GunController, HeldForASecondItFiresAboutTenTimesAndStopsWhenEmptyUntilRelo
 
 TEST(GunController, RWithAFullMagazineReloadsAnywayAndHoldsFireForTheReloadTime) {
     HitscanRange r;
-    r->input().feedKey(lw::KeyCode::R, true);
+    r.w.input().feedKey(lw::KeyCode::R, true);
     r.press(kLeft);
     r.w.step();
-    r->input().feedKey(lw::KeyCode::R, false);
+    r.w.input().feedKey(lw::KeyCode::R, false);
     EXPECT_EQ(r.w.log().count("GunController Update reload"), 1);
     EXPECT_EQ(r.shots(), 0) << "the frame of the key does nothing else";
     r.w.stepSeconds(1.48);
@@ -81,8 +81,8 @@ TEST(GunController, ATouchThatStartsOnAButtonDoesNotFire) {
     for (bool onButton : {true, false}) {
         SCOPED_TRACE(onButton ? "on the button" : "on the game view");
         HitscanRange r({}, {}, true);
-        r->input().setMouseAsTouch(true);
-        r->input().feedMousePosition({onButton ? 200.f : 1000.f, 360.f});
+        r.w.input().setMouseAsTouch(true);
+        r.w.input().feedMousePosition({onButton ? 200.f : 1000.f, 360.f});
         r.press(kLeft);
         r.w.step(10);
         EXPECT_EQ(r.shots() > 0, !onButton);

@@ -29,8 +29,8 @@ struct HitscanRange {
     // Starts of `clip` on the source at `path`.
     int plays(const std::string& path, const std::string& clip = "");
     int shots() { return w.log().count("GunController Update jalan"); }
-    void press(int button) { w->input().feedMouseButton(button, true); }
-    void release(int button) { w->input().feedMouseButton(button, false); }
+    void press(int button) { w.input().feedMouseButton(button, true); }
+    void release(int button) { w.input().feedMouseButton(button, false); }
 };
 
 }  // namespace lw::test

@@ -6,7 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "bench/Level5Crowd.h"
+#include "bench/Level5.h"
+#include "bench/PlainBulletWorld.h"
 #include "engine/core/Ref.h"
 #include "engine/core/ServiceRegistry.h"
 #include "engine/core/Template.h"
@@ -19,8 +20,6 @@
 #include "game/weapons/WeaponManager.h"
 #include "game/zombies/ZombieSpawnController.h"
 
-using lw::bench::Level5;
-
 // One frame of the last level with 80 zombies chasing the player and 40 bullets in flight
 // over them (fired up over the walls, each replaced after a second of flight), while the player
 // keeps firing into the horde at the M416's rate, about one round every six frames, whose hits
@@ -28,7 +27,7 @@ using lw::bench::Level5;
 // bullets' continuous collision and contacts, the hits and their effects, crowd, animators.
 // Argument: rounds into the horde per second.
 static void BM_Level5FrameWith80ZombiesAnd40Bullets(benchmark::State& state) {
-    Level5 l(80);
+    lw::bench::Level5 l(80);
     if (l.agents.size() < 80) state.SkipWithError("not enough room on the mesh");
     const lw::Template* bullet = l.w.content().findTemplate("Bullet");
     lw::SceneObject* player = l.w.findWithTag("Player");
@@ -79,8 +78,8 @@ BENCHMARK(BM_Level5FrameWith80ZombiesAnd40Bullets)
 // and pushed, its lifetime routine and the re-arm call. The bullets are cleared outside the
 // timing every 64 shots.
 static void BM_FireOneShot(benchmark::State& state) {
-    Level5 l(0);
-    lw::Weapon& g = l.gun();
+    lw::bench::Level5 l(0);
+    lw::Weapon& g = *lw::WeaponManager::Instance->GetActiveWeapon();
     int shots = 0;
     for (auto _ : state) {
         g.bulletsLeft = g.magazineSize;
@@ -100,11 +99,8 @@ BENCHMARK(BM_FireOneShot)->Unit(benchmark::kMicrosecond);
 // The same shot on plain Bullet: a ray down the level, a sphere body made and added to a
 // world holding the level's boxes, pushed by an impulse. The yardstick for BM_FireOneShot.
 static void BM_FireOneShotPlainBullet(benchmark::State& state) {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher(&config);
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    lw::bench::PlainBulletWorld plain;
+    btDiscreteDynamicsWorld& world = plain.world;
     std::vector<std::unique_ptr<btCollisionObject>> statics;
     btBoxShape box(btVector3(1, 1, 1));
     for (int i = 0; i < 17; ++i) {

@@ -35,6 +35,14 @@ void game() {
     LW_COMPONENT(ItemPickup);
     LW_COMPONENT(InteractionManager);
     LW_COMPONENT(PickupSpin);
+    LW_COMPONENT(ExplosiveBarrelScript);
+    LW_COMPONENT(Bottle);
+    LW_COMPONENT(BrokenBottle);
+    LW_COMPONENT(TargetScript);
+    LW_COMPONENT(GunController);
+    LW_COMPONENT(AimScript);
+    LW_COMPONENT(FrameCounter);
+    LW_COMPONENT(ClickToMove);
     LW_BEHAVIOUR(PlaySoundScript);
     LW_BEHAVIOUR(ZombieAttackingState);
     LW_BEHAVIOUR(ZombieChasingState);

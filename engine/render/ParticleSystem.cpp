@@ -25,12 +25,17 @@ void ParticleSystem::play() {
     playing_ = true;
     elapsed_ = 0.f;
     emitDebt_ = 0.f;
+    const size_t before = particles_.size();
     if (burst > 0) emit(burst);
+    fresh_ += particles_.size() - before;
 }
 
 void ParticleSystem::stop() { playing_ = false; }
 
-void ParticleSystem::clear() { particles_.clear(); }
+void ParticleSystem::clear() {
+    particles_.clear();
+    fresh_ = 0;
+}
 
 float ParticleSystem::random01() {
     // xorshift32: cheap, and deterministic for a given sequence of plays.
@@ -44,7 +49,8 @@ void ParticleSystem::emit(int count) {
     Vec3 origin = transform().position();
     Quat q = transform().rotation();
     float cone = std::clamp(spread, 0.f, 180.f) * Quat::kDegToRad;
-    for (int i = 0; i < count && static_cast<int>(particles_.size()) < std::max(maxParticles, 0); ++i) {
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < std::max(maxParticles, 0);
+         ++i) {
         // A direction uniform over the spherical cap of half-angle `cone` around forward.
         float cosMin = std::cos(cone);
         float z = 1.f - random01() * (1.f - cosMin);
@@ -52,13 +58,20 @@ void ParticleSystem::emit(int count) {
         float phi = random01() * 6.2831853f;
         Vec3 local{r * std::cos(phi), r * std::sin(phi), z};
         float sp = speed * (0.75f + 0.5f * random01());
-        particles_.push_back({origin, q * local * sp, 0.f, std::max(lifetime, 1e-3f) * (0.8f + 0.4f * random01())});
+        particles_.push_back(
+            {origin, q * local * sp, 0.f, std::max(lifetime, 1e-3f) * (0.8f + 0.4f * random01())});
     }
 }
 
 void ParticleSystem::simulate(float dt) {
     if (dt <= 0.f) return;
-    for (auto& p : particles_) {
+    // A burst played during this frame starts now: it is drawn once before it ages, however
+    // long the frame, so a gun's flash of a few hundredths of a second still shows at a low
+    // frame rate.
+    const size_t aging = particles_.size() - std::min(fresh_, particles_.size());
+    fresh_ = 0;
+    for (size_t i = 0; i < aging; ++i) {
+        Particle& p = particles_[i];
         p.age += dt;
         p.velocity.y -= gravity * dt;
         p.position += p.velocity * dt;
@@ -75,7 +88,9 @@ void ParticleSystem::simulate(float dt) {
     if (!loop && elapsed_ >= duration) playing_ = false;
 }
 
-Color ParticleSystem::colorAt(const Particle& p) const { return Color::lerp(startColor, endColor, p.age / p.life); }
+Color ParticleSystem::colorAt(const Particle& p) const {
+    return Color::lerp(startColor, endColor, p.age / p.life);
+}
 
 float ParticleSystem::sizeAt(const Particle& p) const {
     float t = std::clamp(p.age / p.life, 0.f, 1.f);

@@ -15,18 +15,18 @@ namespace lw {
 // of the object's forward axis (180: every direction), pulled down by `gravity`, its colour
 // and size going from the start to the end values over its life.
 class ParticleSystem : public Component, public CreationOrder {
-public:
+  public:
     Color startColor{1.f, 0.85f, 0.4f, 1.f};
     Color endColor{1.f, 0.3f, 0.f, 0.f};
     float startSize = 0.2f;
     float endSize = 0.05f;
     float lifetime = 0.5f;
-    float rate = 20.f;    // particles per second while emitting
-    int burst = 0;        // particles all at once when it starts playing
+    float rate = 20.f;  // particles per second while emitting
+    int burst = 0;      // particles all at once when it starts playing
     float speed = 2.f;
-    float spread = 30.f;  // degrees around forward
-    float gravity = 0.f;  // metres per second squared, downwards
-    float duration = 1.f; // seconds of emission per play, unless looping
+    float spread = 30.f;   // degrees around forward
+    float gravity = 0.f;   // metres per second squared, downwards
+    float duration = 1.f;  // seconds of emission per play, unless looping
     bool loop = false;
     bool playOnAwake = true;
     int maxParticles = 500;
@@ -60,13 +60,14 @@ public:
     void onDisable() override;
     void onUpdate() override;
 
-private:
+  private:
     float random01();
     std::vector<Particle> particles_;
     bool playing_ = false;
     bool awoken_ = false;
     float elapsed_ = 0.f;
     float emitDebt_ = 0.f;
+    size_t fresh_ = 0;  // the last particles, made by a play() since the last simulation step
     // Particles have their own generator so effects never shift the game's random sequence.
     uint32_t rng_ = 0x9e3779b9u;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "game/props/ExplosiveBarrelScript.h"
 #include "game/weapons/GlobalReferences.h"
 #include "game/zombies/Enemy.h"
 
@@ -27,8 +28,11 @@ void Bullet::onCollisionEnter(const Collision& collision) {
     if (hit.compareTag("ExplosiveBarrel")) {
         log.info("Hit a Barrel");
         CreateBulletImpactEffect(collision);
-        // Setting the barrel off (its script on the collider's object or above) comes with the
-        // barrels; until then the hit leaves its mark and nothing explodes.
+        // The barrel's script sits on the part that was hit or above it; any one bullet sets it
+        // off, whatever its health.
+        SceneObject* part = collision.collider ? &collision.collider->object() : &hit;
+        if (ExplosiveBarrelScript* barrel = part->getComponentInParent<ExplosiveBarrelScript>())
+            barrel->explode = true;
         world().destroy(&object());
     }
     if (hit.compareTag("Enemy")) {

@@ -171,4 +171,20 @@ TEST(ParticleSystem, BurstsLiveTheirLifetimeAndStopEmitting) {
     EXPECT_EQ(ps->particleCount(), 0);
 }
 
+TEST(ParticleSystem, ABurstPlayedInAFrameIsDrawnInItEvenWhenTheFrameOutlastsIt) {
+    lw::test::TestWorld w;
+    w.addScene("S", json::array({{{"name", "Flash"}, {"components", json::array({{{"type", "ParticleSystem"},
+        {"playOnAwake", false}, {"burst", 8}, {"rate", 0}, {"lifetime", 0.05}, {"duration", 0.05}}})}}}));
+    w.compile();
+    w->loadFirstScene(0);
+    w.step();
+    auto* ps = w->findByPath("Flash")->getComponent<lw::ParticleSystem>();
+    // A gun plays its flash in the frame of the shot; that frame lasts 0.2 s (a slow machine).
+    ps->play();
+    w.step(1, 0.2f);
+    EXPECT_EQ(ps->particleCount(), 8) << "drawn in the frame of the shot";
+    w.step(1, 0.2f);
+    EXPECT_EQ(ps->particleCount(), 0) << "and gone in the next";
+}
+
 }  // namespace

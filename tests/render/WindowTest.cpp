@@ -83,8 +83,9 @@ TEST_P(WindowApi, TheDemoSceneIsDrawnLitWithItsUiAndCapturedToPng) {
 INSTANTIATE_TEST_SUITE_P(DesktopAndEs, WindowApi, ::testing::Values("0", "1"));
 
 // The view-model scene: from inside a wall's face, a red box on the "ViewModel" layer and a
-// blue one on the default layer, both inside the wall; a glowing particle in the world to
-// the lower left; over it a canvas with a bar turned a quarter and a bar filled half way.
+// blue one on the default layer, both inside the wall; a glowing (additive) particle in the
+// world at the lower left, whose blending must not reach the view model; over it a canvas
+// with a bar turned a quarter and a bar filled half way.
 TEST(Window, TheViewModelIsDrawnInFrontOfTheWallItIsInsideWithItsOwnFieldOfView) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";
     lw::test::TempDir dir;

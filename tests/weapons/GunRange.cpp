@@ -11,7 +11,7 @@ GunRange::GunRange(json gun0, json gun1, json extraObjects, bool mobile) : w("",
     w.installServices();
     w->content().load(LW_CONTENT_DIR);
     auto settings = json::parse(readFile(std::string(LW_CONTENT_DIR) + "/settings.json"));
-    settings["buildList"] = {"Range"};
+    settings["buildList"] = {"GunRange"};
     w->content().setSettings(settings);
     w->content().addTemplateJson("RangeBullet",
                                  json::parse(R"({"name": "RangeBullet", "layer": 2, "components": [
@@ -67,9 +67,9 @@ GunRange::GunRange(json gun0, json gun1, json extraObjects, bool mobile) : w("",
         {{"name", "SoundManager"}, {"template", "SoundManager"}},
     });
     for (auto& o : extraObjects) objects.push_back(o);
-    w->content().addSceneJson("Range", {{"objects", objects}});
+    w->content().addSceneJson("GunRange", {{"objects", objects}});
     w->content().compileAll();
-    w->loadFirstScene("Range");
+    w->loadFirstScene("GunRange");
     manager = w->findActive("Weapons")->getComponent<WeaponManager>();
     w.step();
 }

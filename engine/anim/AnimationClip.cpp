@@ -1,3 +1,4 @@
+#include "engine/core/DetMath.h"
 #include "engine/anim/AnimationClip.h"
 
 #include <cmath>
@@ -10,7 +11,7 @@ constexpr float kTwoPi = 6.283185307179586f;
 
 Vec3 AnimationClip::Track::valueAt(float t) const {
     if (keys.empty()) {
-        const float s = std::sin(kTwoPi * (frequency * t + phase));
+        const float s = DetMath::sin(kTwoPi * (frequency * t + phase));
         return offset + amplitude * s;
     }
     if (t <= keys.front().time) return keys.front().value;

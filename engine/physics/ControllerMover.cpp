@@ -1,3 +1,4 @@
+#include "engine/core/DetMath.h"
 #include "engine/physics/ControllerMover.h"
 
 #include <algorithm>
@@ -97,7 +98,7 @@ ControllerMover::Plan ControllerMover::planFor(const CharacterController& cc, Ve
     float probe = cc.skinWidth * 2.f + 1e-3f;
     return Plan{
         cc,
-        std::cos(std::clamp(cc.slopeLimit, 0.f, 90.f) * Quat::kDegToRad),
+        DetMath::cos(std::clamp(cc.slopeLimit, 0.f, 90.f) * Quat::kDegToRad),
         horizontal,
         up,
         motion.y < 0.f ? -motion.y : 0.f,

@@ -14,7 +14,9 @@
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/FileLogSink.h"
 #include "engine/core/ServiceRegistry.h"
+#include "engine/core/SceneAsset.h"
 #include "engine/core/World.h"
+#include "engine/input/KeyCode.h"
 #include "engine/render/Window.h"
 #include "game/flow/GameManager.h"
 
@@ -25,6 +27,22 @@
 namespace lw {
 
 namespace {
+
+// One line an object, in creation order: its path, then its position and rotation as hex
+// floats, which keep every bit, so two runs can be compared with diff.
+bool writePoses(const World& world, const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return false;
+    for (const auto& o : world.objects()) {
+        if (!o) continue;
+        Vec3 p = o->transform().position();
+        Quat q = o->transform().rotation();
+        std::fprintf(f, "%s %a %a %a %a %a %a %a\n", o->path().c_str(), static_cast<double>(p.x),
+                     static_cast<double>(p.y), static_cast<double>(p.z), static_cast<double>(q.x),
+                     static_cast<double>(q.y), static_cast<double>(q.z), static_cast<double>(q.w));
+    }
+    return std::fclose(f) == 0;
+}
 
 int contentError(const ContentError& e) {
     std::cerr << "lastwave: content error: " << e.what() << "\n";
@@ -104,7 +122,7 @@ int App::run(const Options& o) {
     cfg.logSink = sink;
     World world(cfg);
     // Playing the touch controls on a desktop: the mouse is the finger.
-    if (o.mobile) world.input().setMouseAsTouch(true);
+    if (o.mobile && !kPhoneBuild) world.input().setMouseAsTouch(true);
     if (!o.headless) {
         // The window (and its GL context) comes first: the renderer is installed with the
         // other services and draws through it, and it must go after them at the end.
@@ -170,6 +188,16 @@ int App::run(const Options& o) {
         });
     }
 
+    // The phone's back button steps back: from a level to the main menu (as its Home
+    // button does), from the main menu out of the game.
+    world.addAfterUpdateHook([&world] {
+        if (!world.input().getKeyDown(KeyCode::Back)) return;
+        const SceneAsset* scene = world.scenes().active();
+        if (!scene || scene->name == "MainMenu") world.requestQuit();
+        else if (GameManager* gm = GameManager::I.get()) gm->BackToHome();
+        else world.requestQuit();
+    });
+
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (!world.quitRequested()) {
@@ -196,6 +224,10 @@ int App::run(const Options& o) {
     }
     if (!scriptError.empty()) {
         std::cerr << "lastwave: input script: " << scriptError << "\n";
+        return 2;
+    }
+    if (!o.posesPath.empty() && !writePoses(world, o.posesPath)) {
+        std::cerr << "lastwave: --poses: cannot write '" << o.posesPath << "'\n";
         return 2;
     }
     return 0;

@@ -1,5 +1,10 @@
 # Every library the engine drives, found once; engine/ links them through lw_deps so the
 # game never includes a library header of its own accord.
+# A phone build has none of them on its system: they are built from pinned sources.
+if(ANDROID)
+  include(${CMAKE_CURRENT_LIST_DIR}/AndroidDependencies.cmake)
+  return()
+endif()
 find_package(nlohmann_json 3 REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SDL2 REQUIRED)

@@ -46,6 +46,7 @@ public:
     VoiceMix mixFor(const AudioSource& source, float scale) const;
 
     void onPhase(FramePhase phase) override;
+    void onSuspend(bool suspended) override { backend_->setPaused(suspended); }
 
     // Active sources register themselves while they are enabled.
     void addSource(AudioSource* s);

@@ -178,8 +178,8 @@ void SoundSynth::note(float start, float duration, float freq, float gain, float
 
 void SoundSynth::saturate(float drive) {
     if (drive <= 0.f) return;
-    float norm = 1.f / std::tanh(drive);
-    for (float& s : buf_) s = std::tanh(s * drive) * norm;
+    float norm = 1.f / DetMath::tanh(drive);
+    for (float& s : buf_) s = DetMath::tanh(s * drive) * norm;
 }
 
 void SoundSynth::finish(float loudness, float ceiling) {

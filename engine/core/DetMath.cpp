@@ -174,4 +174,17 @@ float DetMath::pow(float base, float exponent) {
     return static_cast<float>(odd ? -r : r);
 }
 
+float DetMath::tanh(float x) {
+    double xd = x, a = std::fabs(xd);
+    if (std::isnan(xd)) return x;
+    if (a > 20.0) return static_cast<float>(std::copysign(1.0, xd));
+    // Near zero e^2x - 1 loses its digits to cancellation; the series does not.
+    if (a < 1e-2) {
+        double x2 = xd * xd;
+        return static_cast<float>(xd - xd * x2 * (1.0 / 3.0 - x2 * (2.0 / 15.0 - x2 * (17.0 / 315.0))));
+    }
+    double e = expD(2.0 * a);
+    return static_cast<float>(std::copysign((e - 1.0) / (e + 1.0), xd));
+}
+
 }  // namespace lw

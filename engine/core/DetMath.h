@@ -22,6 +22,7 @@ public:
     static float log(float x);
     static float log2(float x);
     static float pow(float base, float exponent);
+    static float tanh(float x);
 
 private:
     static double sinD(double x);

@@ -20,6 +20,8 @@ public:
     // Before the objects of the old scene go / after the new scene's objects exist.
     virtual void onSceneUnloading() {}
     virtual void onSceneLoaded() {}
+    // The application went to the background (true) or came back (false).
+    virtual void onSuspend(bool /*suspended*/) {}
 };
 
 }  // namespace lw

@@ -1,7 +1,7 @@
 #include "engine/core/DetMath.h"
 #include "engine/render/SkyPass.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <cmath>
 

@@ -33,6 +33,8 @@ const std::vector<Fn>& functions() {
         {"exp2", DetMath::exp2, [](double x) { return std::exp2(x); }, -120.f, 120.f},
         {"log", DetMath::log, [](double x) { return std::log(x); }, 1e-6f, 1e6f},
         {"log2", DetMath::log2, [](double x) { return std::log2(x); }, 1e-6f, 1e6f},
+        {"tanh", DetMath::tanh, [](double x) { return std::tanh(x); }, -12.f, 12.f},
+        {"tanh near zero", DetMath::tanh, [](double x) { return std::tanh(x); }, -0.05f, 0.05f},
     };
     return fns;
 }
@@ -126,5 +128,5 @@ TEST(DetMath, SameBitsOnEveryProcessor) {
     for (int i = -40; i <= 40; ++i)
         for (int j = -40; j <= 40; ++j) mix(DetMath::atan2(static_cast<float>(i) * 0.37f, static_cast<float>(j) * 0.53f));
     for (float e = -6.f; e <= 6.f; e += 0.25f) mix(DetMath::pow(10.f, e));
-    EXPECT_EQ(h, 908089387801927065ull) << "checksum";
+    EXPECT_EQ(h, 9011061171752766880ull) << "checksum";
 }

@@ -8,6 +8,9 @@
 # build refuses to download it. FETCHCONTENT_SOURCE_DIR_<NAME> points at an unpacked tree
 # instead (checked by hand), which fetches nothing.
 include(FetchContent)
+if(POLICY CMP0135)
+  cmake_policy(SET CMP0135 NEW)  # unpacked files get the time of unpacking
+endif()
 
 function(lw_android_dependency name version url sha256)
   string(TOUPPER "${name}" upper)
@@ -17,8 +20,7 @@ function(lw_android_dependency name version url sha256)
                         "against the release's published checksum or signature, and set LW_${upper}_SHA256 "
                         "(or FETCHCONTENT_SOURCE_DIR_${upper} to a checked, unpacked tree); see docs/android.md.")
   endif()
-  FetchContent_Declare(${name} URL "${url}" URL_HASH "SHA256=${LW_${upper}_SHA256}"
-                       DOWNLOAD_EXTRACT_TIMESTAMP TRUE)
+  FetchContent_Declare(${name} URL "${url}" URL_HASH "SHA256=${LW_${upper}_SHA256}")
 endfunction()
 
 # The pins: version, archive, hash.

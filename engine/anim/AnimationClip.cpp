@@ -1,7 +1,8 @@
-#include "engine/core/DetMath.h"
 #include "engine/anim/AnimationClip.h"
 
 #include <cmath>
+
+#include "engine/core/DetMath.h"
 
 namespace lw {
 

@@ -1,4 +1,3 @@
-#include "engine/core/DetMath.h"
 #include "engine/audio/SoundSynth.h"
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 #include <numbers>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/DetMath.h"
 
 namespace lw {
 

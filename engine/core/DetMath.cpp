@@ -61,10 +61,14 @@ double DetMath::sinD(double x) {
     if (!std::isfinite(x)) return kNaN;
     double r;
     switch (reduceQuarterTurns(x, r)) {
-    case 0: return sinKernel(r);
-    case 1: return cosKernel(r);
-    case 2: return -sinKernel(r);
-    default: return -cosKernel(r);
+        case 0:
+            return sinKernel(r);
+        case 1:
+            return cosKernel(r);
+        case 2:
+            return -sinKernel(r);
+        default:
+            return -cosKernel(r);
     }
 }
 
@@ -72,10 +76,14 @@ double DetMath::cosD(double x) {
     if (!std::isfinite(x)) return kNaN;
     double r;
     switch (reduceQuarterTurns(x, r)) {
-    case 0: return cosKernel(r);
-    case 1: return -sinKernel(r);
-    case 2: return -cosKernel(r);
-    default: return sinKernel(r);
+        case 0:
+            return cosKernel(r);
+        case 1:
+            return -sinKernel(r);
+        case 2:
+            return -cosKernel(r);
+        default:
+            return sinKernel(r);
     }
 }
 
@@ -133,9 +141,12 @@ float DetMath::atan2(float y, float x) {
     if (yd == 0) return static_cast<float>(std::signbit(xd) ? std::copysign(kPi, yd) : yd);
     if (xd == 0) return static_cast<float>(std::copysign(kHalfPi, yd));
     double t;
-    if (std::isinf(xd) && std::isinf(yd)) t = xd > 0 ? kPi / 4 : 3 * kPi / 4;
-    else if (std::fabs(yd) > std::fabs(xd)) t = kHalfPi - atanD(std::fabs(xd / yd)) * (xd > 0 ? 1 : -1);
-    else t = xd > 0 ? atanD(std::fabs(yd / xd)) : kPi - atanD(std::fabs(yd / xd));
+    if (std::isinf(xd) && std::isinf(yd))
+        t = xd > 0 ? kPi / 4 : 3 * kPi / 4;
+    else if (std::fabs(yd) > std::fabs(xd))
+        t = kHalfPi - atanD(std::fabs(xd / yd)) * (xd > 0 ? 1 : -1);
+    else
+        t = xd > 0 ? atanD(std::fabs(yd / xd)) : kPi - atanD(std::fabs(yd / xd));
     return static_cast<float>(std::copysign(t, yd));
 }
 
@@ -169,7 +180,9 @@ float DetMath::pow(float base, float exponent) {
         odd = std::fmod(e, 2.0) != 0.0;
         b = -b;
     }
-    if (b == 0) return static_cast<float>(e > 0 ? (odd ? base : 0.0) : (odd ? std::copysign(INFINITY, base) : INFINITY));
+    if (b == 0)
+        return static_cast<float>(e > 0 ? (odd ? base : 0.0)
+                                        : (odd ? std::copysign(INFINITY, base) : INFINITY));
     double r = expD(e * logD(b));
     return static_cast<float>(odd ? -r : r);
 }
@@ -181,7 +194,8 @@ float DetMath::tanh(float x) {
     // Near zero e^2x - 1 loses its digits to cancellation; the series does not.
     if (a < 1e-2) {
         double x2 = xd * xd;
-        return static_cast<float>(xd - xd * x2 * (1.0 / 3.0 - x2 * (2.0 / 15.0 - x2 * (17.0 / 315.0))));
+        return static_cast<float>(xd -
+                                  xd * x2 * (1.0 / 3.0 - x2 * (2.0 / 15.0 - x2 * (17.0 / 315.0))));
     }
     double e = expD(2.0 * a);
     return static_cast<float>(std::copysign((e - 1.0) / (e + 1.0), xd));

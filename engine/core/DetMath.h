@@ -9,7 +9,7 @@ namespace lw {
 // result rounded once to float: the same bits on every processor and every C library, within
 // an ulp of the true value. Built without floating-point contraction like all of our code.
 class DetMath {
-public:
+  public:
     static float sin(float x);
     static float cos(float x);
     static float tan(float x);
@@ -24,7 +24,7 @@ public:
     static float pow(float base, float exponent);
     static float tanh(float x);
 
-private:
+  private:
     static double sinD(double x);
     static double cosD(double x);
     static double atanD(double x);

@@ -1,7 +1,8 @@
-#include "engine/core/DetMath.h"
 #include "engine/core/Quat.h"
 
 #include <algorithm>
+
+#include "engine/core/DetMath.h"
 
 namespace lw {
 

@@ -1,9 +1,9 @@
-#include "engine/core/DetMath.h"
 #include "engine/physics/ControllerMover.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/DetMath.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/LayerMatrix.h"

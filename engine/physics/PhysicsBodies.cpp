@@ -1,9 +1,9 @@
-#include "engine/core/DetMath.h"
 #include "engine/physics/PhysicsBodies.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/DetMath.h"
 #include "engine/physics/BulletShapes.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsEntry.h"

@@ -1,8 +1,9 @@
-#include "engine/core/DetMath.h"
 #include "engine/physics/ShapeGeometry.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "engine/core/DetMath.h"
 
 namespace lw::shapes {
 

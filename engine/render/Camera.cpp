@@ -1,6 +1,6 @@
-#include "engine/core/DetMath.h"
 #include "engine/render/Camera.h"
 
+#include "engine/core/DetMath.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"

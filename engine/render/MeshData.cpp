@@ -1,7 +1,8 @@
-#include "engine/core/DetMath.h"
 #include "engine/render/MeshData.h"
 
 #include <cmath>
+
+#include "engine/core/DetMath.h"
 
 namespace lw {
 

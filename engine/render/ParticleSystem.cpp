@@ -1,9 +1,9 @@
-#include "engine/core/DetMath.h"
 #include "engine/render/ParticleSystem.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/DetMath.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"

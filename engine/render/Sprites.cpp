@@ -1,4 +1,3 @@
-#include "engine/core/DetMath.h"
 #include "engine/render/Sprites.h"
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "engine/core/DetMath.h"
 #include "engine/core/Vec2.h"
 
 namespace lw {

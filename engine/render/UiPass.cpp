@@ -1,6 +1,6 @@
-#include "engine/core/DetMath.h"
 #include "engine/render/UiPass.h"
 
+#include "engine/core/DetMath.h"
 #include "engine/render/Gl.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
-#include "engine/core/DetMath.h"
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "engine/core/DetMath.h"
 #include "engine/core/ServiceRegistry.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderScene.h"

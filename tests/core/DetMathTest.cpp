@@ -77,12 +77,14 @@ TEST(DetMath, TwoArgumentFunctions) {
     EXPECT_LE(worst, 1) << "atan2";
     worst = 0;
     for (float b : {0.001f, 0.5f, 2.f, 10.f, 123.f})
-        for (float e = -6.f; e <= 6.f; e += 0.25f) worst = std::max(worst, ulps(DetMath::pow(b, e), std::pow(double{b}, double{e})));
+        for (float e = -6.f; e <= 6.f; e += 0.25f)
+            worst = std::max(worst, ulps(DetMath::pow(b, e), std::pow(double{b}, double{e})));
     EXPECT_LE(worst, 1) << "pow";
 }
 
 TEST(DetMath, EdgesOfTheDomains) {
-    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity(),
+                nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         const char* what;
         float got, want;
@@ -108,8 +110,8 @@ TEST(DetMath, EdgesOfTheDomains) {
         {"pow of a negative base, even exponent", DetMath::pow(-3.f, 2.f), 9.f},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
-    for (float v : {DetMath::sin(inf), DetMath::cos(nan), DetMath::asin(1.5f), DetMath::acos(-2.f), DetMath::log(-1.f),
-                    DetMath::pow(-2.f, 0.5f), DetMath::atan2(nan, 1.f)})
+    for (float v : {DetMath::sin(inf), DetMath::cos(nan), DetMath::asin(1.5f), DetMath::acos(-2.f),
+                    DetMath::log(-1.f), DetMath::pow(-2.f, 0.5f), DetMath::atan2(nan, 1.f)})
         EXPECT_TRUE(std::isnan(v));
     // Far arguments stay finite and bounded.
     EXPECT_LE(std::fabs(DetMath::sin(3e30f)), 1.f);
@@ -124,9 +126,11 @@ TEST(DetMath, SameBitsOnEveryProcessor) {
         h *= 1099511628211ull;
     };
     for (const Fn& f : functions())
-        for (int i = 0; i <= 4000; ++i) mix(f.ours(f.from + (f.to - f.from) * static_cast<float>(i) / 4000));
+        for (int i = 0; i <= 4000; ++i)
+            mix(f.ours(f.from + (f.to - f.from) * static_cast<float>(i) / 4000));
     for (int i = -40; i <= 40; ++i)
-        for (int j = -40; j <= 40; ++j) mix(DetMath::atan2(static_cast<float>(i) * 0.37f, static_cast<float>(j) * 0.53f));
+        for (int j = -40; j <= 40; ++j)
+            mix(DetMath::atan2(static_cast<float>(i) * 0.37f, static_cast<float>(j) * 0.53f));
     for (float e = -6.f; e <= 6.f; e += 0.25f) mix(DetMath::pow(10.f, e));
     EXPECT_EQ(h, 9011061171752766880ull) << "checksum";
 }

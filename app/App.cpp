@@ -149,6 +149,14 @@ int App::run(const Options& o) {
             std::cerr << "lastwave: input script: " << e.what() << "\n";
             return 2;
         }
+        // A headless run has no window to close: without a frame count, a time or a quit line
+        // it would never end.
+        if (o.headless && !o.frames && !o.seconds && !script->quits()) {
+            std::cerr << "lastwave: --headless needs --frames, --seconds or an --input script with a quit line; " +
+                             o.inputScript + " has none\n\n"
+                      << CommandLine::usage();
+            return 2;
+        }
     }
 
     // Some content is only found wrong as its scene loads: level geometry the navigation

@@ -2,7 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
+
+#include "engine/core/Format.h"
+#include "engine/core/Time.h"
 
 namespace lw {
 
@@ -18,16 +22,31 @@ T parseInteger(const std::string& flag, const std::string& v, T min, T max) {
     return out;
 }
 
-double parsePositive(const std::string& flag, const std::string& v) {
-    size_t used = 0;
+double parseNumber(const std::string& flag, const std::string& v, double min, double max, const std::string& what) {
     double d = 0;
-    try {
-        d = std::stod(v, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != v.size() || !std::isfinite(d) || d <= 0)
-        throw CommandLine::UsageError(flag + ": expected a positive number, got '" + v + "'");
+    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
+    if (ec != std::errc{} || p != v.data() + v.size() || !std::isfinite(d) || d < min || d > max)
+        throw CommandLine::UsageError(flag + ": expected " + what + ", got '" + v + "'");
+    return d;
+}
+
+// Past this a run is not waited for: about 32 years of game time.
+constexpr double kMaxSeconds = 1e9;
+
+// The step a headless frame advances by is a float, and the frame clock cuts steps longer
+// than Time::kMaxStep: the check is on that float, so a value that passes is the step the
+// game plays at. Below kMinStep a run of any length takes too many frames to finish (and
+// 1e-300 becomes a step of 0, a run that never ends).
+constexpr float kMinStep = 1e-4f;
+
+double parseStep(const std::string& v) {
+    double d = parseNumber("--dt", v, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                           "a frame step in seconds");
+    float step = static_cast<float>(d);
+    if (!(step >= kMinStep && step <= Time::kMaxStep))
+        throw CommandLine::UsageError("--dt: expected a frame step from 0.0001 to " +
+                                      formatNumber(Time::kMaxStep, "0.####") + " seconds (3 frames a second), got '" +
+                                      v + "'");
     return d;
 }
 
@@ -38,11 +57,13 @@ std::string CommandLine::usage() {
            "                [--prefs FILE] [--content DIR] [--input FILE] [--log FILE|-]\n"
            "                [--level N | --scene NAME] [--mobile] [--poses FILE] [--help]\n"
            "\n"
-           "  --headless      no window and no sound device: fixed frame step, scripted input\n"
+           "  --headless      no window and no sound device: fixed frame step, scripted input;\n"
+           "                  needs --frames, --seconds or an --input script with a quit line\n"
            "  --frames N      stop after N frames\n"
            "  --seconds S     stop once S seconds of game time have passed (or of real time\n"
            "                  while the game stands frozen at time scale 0)\n"
-           "  --dt S          the fixed frame step of a headless run (default 1/60)\n"
+           "  --dt S          the fixed frame step of a headless run (default 1/60, from\n"
+           "                  0.0001 to 1/3)\n"
            "  --seed N        seed of the game's random numbers\n"
            "  --prefs FILE    the preferences file (default: the user's data folder)\n"
            "  --content DIR   the content folder\n"
@@ -62,30 +83,38 @@ Options CommandLine::parse(const std::vector<std::string>& args) {
         if (i + 1 >= args.size()) throw UsageError(args[i] + " needs a value");
         return args[++i];
     };
+    // A name (a file, a folder, a scene): an empty one would quietly mean the default (for
+    // --prefs the player's real progress), and one that looks like a flag is a value left out.
+    auto name = [&](size_t& i, const char* what) -> const std::string& {
+        const std::string& flag = args[i];
+        const std::string& v = value(i);
+        if (v.empty()) throw UsageError(flag + " needs " + what + ", got an empty value");
+        if (v.starts_with("--")) throw UsageError(flag + " needs " + what + ", got the flag '" + v + "'");
+        return v;
+    };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--headless") o.headless = true;
-        else if (a == "--frames") o.frames = parseInteger<int64_t>(a, value(i), 1, int64_t{1} << 40);
-        else if (a == "--seconds") o.seconds = parsePositive(a, value(i));
-        else if (a == "--dt") {
-            o.dt = parsePositive(a, value(i));
-            if (o.dt > 1.0) throw UsageError("--dt: a frame step above 1 second is not a frame rate, got '" + args[i] + "'");
-        } else if (a == "--seed") o.seed = parseInteger<uint32_t>(a, value(i), 0, UINT32_MAX);
-        else if (a == "--prefs") o.prefsPath = value(i);
-        else if (a == "--content") o.contentDir = value(i);
-        else if (a == "--input") o.inputScript = value(i);
-        else if (a == "--log") o.logTarget = value(i);
+        else if (a == "--frames") o.frames = parseInteger<int64_t>(a, value(i), 1, Options::kMaxFrames);
+        else if (a == "--seconds")
+            o.seconds = parseNumber(a, value(i), std::numeric_limits<double>::denorm_min(), kMaxSeconds,
+                                    "a positive number of seconds up to 1000000000");
+        else if (a == "--dt") o.dt = parseStep(value(i));
+        else if (a == "--seed") o.seed = parseInteger<uint32_t>(a, value(i), 0, UINT32_MAX);
+        else if (a == "--prefs") o.prefsPath = name(i, "a file");
+        else if (a == "--content") o.contentDir = name(i, "a folder");
+        else if (a == "--input") o.inputScript = name(i, "a file");
+        else if (a == "--log") o.logTarget = name(i, "a file or '-'");
         else if (a == "--level") o.level = parseInteger<int>(a, value(i), 1, 9999);
-        else if (a == "--scene") o.scene = value(i);
+        else if (a == "--scene") o.scene = name(i, "a scene name");
         else if (a == "--mobile") o.mobile = true;
-        else if (a == "--poses") o.posesPath = value(i);
+        else if (a == "--poses") o.posesPath = name(i, "a file");
         else if (a == "--help" || a == "-h") o.help = true;
         else throw UsageError("unknown flag '" + a + "'");
-        if (!o.prefsPath.empty() && o.prefsPath.starts_with("--")) throw UsageError("--prefs needs a file");
     }
     if (o.level && !o.scene.empty()) throw UsageError("--level and --scene cannot be used together");
     if (o.headless && !o.frames && !o.seconds && o.inputScript.empty())
-        throw UsageError("--headless needs --frames, --seconds or an --input script that ends with quit");
+        throw UsageError("--headless needs --frames, --seconds or an --input script with a quit line");
     return o;
 }
 

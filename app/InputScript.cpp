@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <sstream>
 
+#include "app/Options.h"
 #include "engine/core/Component.h"
 #include "engine/core/FileReader.h"
 #include "engine/core/Registry.h"
@@ -23,15 +25,24 @@ bool parseInt(const std::string& s, int64_t& out) {
     return ec == std::errc{} && p == s.data() + s.size();
 }
 
-bool parseFloat(const std::string& s, float& out) {
-    size_t used = 0;
-    try {
-        out = std::stof(s, &used);
-    } catch (const std::exception&) {
-        return false;
-    }
-    return used == s.size() && std::isfinite(out);
+bool parseWhole(const std::string& s, int64_t lo, int64_t hi, int64_t& out) {
+    return parseInt(s, out) && out >= lo && out <= hi;
 }
+
+// A decimal number from lo to hi (a leading '+' allowed).
+bool parseReal(const std::string& s, double lo, double hi, float& out) {
+    const char* b = s.data();
+    const char* e = s.data() + s.size();
+    if (b != e && *b == '+' && b + 1 != e && b[1] != '-') ++b;
+    double d = 0;
+    auto [p, ec] = std::from_chars(b, e, d);
+    if (ec != std::errc{} || p != e || !std::isfinite(d) || d < lo || d > hi) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+// The bounds are whole numbers: they print as such.
+std::string bound(double v) { return std::to_string(static_cast<long long>(v)); }
 
 struct Shape {
     const char* command;
@@ -73,7 +84,8 @@ InputScript InputScript::parse(const std::string& text, const std::string& file)
         };
         Event e;
         e.line = lineNo;
-        if (!parseInt(words[0], e.frame) || e.frame < 1) fail("expected a frame number (1 or more), got '" + words[0] + "'");
+        if (!parseWhole(words[0], 1, Options::kMaxFrames, e.frame))
+            fail("expected a frame number from 1 to " + std::to_string(Options::kMaxFrames) + ", got '" + words[0] + "'");
         if (e.frame < lastFrame) fail("frame " + words[0] + " comes after frame " + std::to_string(lastFrame));
         lastFrame = e.frame;
         if (words.size() < 2) fail("a command must follow the frame number");
@@ -86,7 +98,11 @@ InputScript InputScript::parse(const std::string& text, const std::string& file)
         if (e.args.size() < shape->minArgs || e.args.size() > shape->maxArgs)
             fail("wrong number of arguments for '" + e.command + "'");
         const auto& a = e.args;
-        float f;
+        const std::string px = bound(kMaxPixels);
+        auto pixels = [&](const std::string& x, const std::string& y, const std::string& what) {
+            if (!parseReal(x, -kMaxPixels, kMaxPixels, e.xy.x) || !parseReal(y, -kMaxPixels, kMaxPixels, e.xy.y))
+                fail(what + " needs two numbers from -" + px + " to " + px + " pixels, got '" + x + " " + y + "'");
+        };
         int64_t n;
         if (e.command == "key") {
             if (!enumFromName<KeyCode>(a[0]) || a[0] == "None" || a[0] == "Count") fail("unknown key '" + a[0] + "'");
@@ -95,15 +111,19 @@ InputScript InputScript::parse(const std::string& text, const std::string& file)
             if (!enumFromName<MouseButton>(a[0])) fail("mouse button must be left, right or middle, got '" + a[0] + "'");
             if (a[1] != "down" && a[1] != "up") fail("mouse state must be down or up, got '" + a[1] + "'");
         } else if (e.command == "mouse_move") {
-            if (!parseFloat(a[0], f) || !parseFloat(a[1], f)) fail("mouse_move needs two numbers");
+            pixels(a[0], a[1], "mouse_move");
         } else if (e.command == "touch") {
-            if (!parseInt(a[0], n) || n < 0) fail("touch id must be a whole number, got '" + a[0] + "'");
+            if (!parseWhole(a[0], 0, INT_MAX, n))
+                fail("touch id must be a whole number from 0 to " + std::to_string(INT_MAX) + ", got '" + a[0] + "'");
+            e.whole = static_cast<int>(n);
             if (a[1] != "down" && a[1] != "move" && a[1] != "up") fail("touch phase must be down, move or up, got '" + a[1] + "'");
-            if (!parseFloat(a[2], f) || !parseFloat(a[3], f)) fail("touch needs a position x y");
+            pixels(a[2], a[3], "touch position");
         } else if (e.command == "call") {
-            if (a.size() == 4) {
-                bool isBool = a[3] == "true" || a[3] == "false";
-                if (!isBool && !parseInt(a[3], n)) fail("call argument must be an integer or true/false, got '" + a[3] + "'");
+            if (a.size() == 4 && a[3] != "true" && a[3] != "false") {
+                if (!parseWhole(a[3], INT_MIN, INT_MAX, n))
+                    fail("call argument must be true, false or a whole number from " + std::to_string(INT_MIN) + " to " +
+                         std::to_string(INT_MAX) + ", got '" + a[3] + "'");
+                e.whole = static_cast<int>(n);
             }
         } else if (e.command == "pad") {
             if (a[0] == "button") {
@@ -112,8 +132,7 @@ InputScript InputScript::parse(const std::string& text, const std::string& file)
             } else if (a[0] == "axis") {
                 auto axis = enumFromName<GamepadAxis>(a[1]);
                 if (!axis) fail("unknown pad axis '" + a[1] + "'");
-                float lo = isTrigger(*axis) ? 0.f : -1.f;
-                if (!parseFloat(a[2], f) || f < lo || f > 1.f)
+                if (!parseReal(a[2], isTrigger(*axis) ? 0.0 : -1.0, 1.0, e.xy.x))
                     fail("pad axis " + a[1] + " needs a number from " + (isTrigger(*axis) ? "0" : "-1") + " to 1, got '" +
                          a[2] + "'");
             } else {
@@ -122,11 +141,16 @@ InputScript InputScript::parse(const std::string& text, const std::string& file)
         } else if (e.command == "focus") {
             if (a[0] != "gained" && a[0] != "lost") fail("focus must be gained or lost, got '" + a[0] + "'");
         } else if (e.command == "timescale") {
-            if (!parseFloat(a[0], f) || f < 0) fail("timescale needs a number of 0 or more, got '" + a[0] + "'");
+            if (!parseReal(a[0], 0.0, kMaxTimeScale, e.xy.x))
+                fail("timescale needs a number from 0 to " + bound(kMaxTimeScale) + ", got '" + a[0] + "'");
         }
         s.events_.push_back(std::move(e));
     }
     return s;
+}
+
+bool InputScript::quits() const {
+    return std::any_of(events_.begin(), events_.end(), [](const Event& e) { return e.command == "quit"; });
 }
 
 void InputScript::apply(World& world) {
@@ -145,15 +169,15 @@ void InputScript::run(World& world, const Event& e) {
     } else if (e.command == "mouse") {
         in.feedMouseButton(static_cast<int>(*enumFromName<MouseButton>(a[0])), a[1] == "down");
     } else if (e.command == "mouse_move") {
-        in.feedMouseMotion({std::stof(a[0]), std::stof(a[1])});
+        in.feedMouseMotion(e.xy);
     } else if (e.command == "touch") {
         TouchPhase ph = a[1] == "down" ? TouchPhase::Began : a[1] == "move" ? TouchPhase::Moved : TouchPhase::Ended;
-        in.feedTouch(std::stoi(a[0]), ph, {std::stof(a[2]), std::stof(a[3])});
+        in.feedTouch(e.whole, ph, e.xy);
     } else if (e.command == "pad") {
         // A scripted pad is a connected pad, as a real one is once it speaks.
         in.feedGamepadConnected(true);
         if (a[0] == "button") in.feedPadButton(*enumFromName<GamepadButton>(a[1]), a[2] == "down");
-        else in.feedPadAxis(*enumFromName<GamepadAxis>(a[1]), std::stof(a[2]));
+        else in.feedPadAxis(*enumFromName<GamepadAxis>(a[1]), e.xy.x);
     } else if (e.command == "click") {
         SceneObject* o = world.findByPath(a[0]);
         if (!o) throw Error(where(e) + "click: no object '" + a[0] + "'");
@@ -179,9 +203,9 @@ void InputScript::run(World& world, const Event& e) {
         OpArg arg;
         if (op->arg == ArgKind::None && a.size() == 4) throw Error(where(e) + "call: '" + a[2] + "' takes no argument");
         if (op->arg == ArgKind::Int) {
-            int64_t n;
-            if (a.size() != 4 || !parseInt(a[3], n)) throw Error(where(e) + "call: '" + a[2] + "' takes an integer");
-            arg = OpArg::ofInt(static_cast<int>(n));
+            if (a.size() != 4 || a[3] == "true" || a[3] == "false")
+                throw Error(where(e) + "call: '" + a[2] + "' takes an integer");
+            arg = OpArg::ofInt(e.whole);
         }
         if (op->arg == ArgKind::Bool) {
             if (a.size() != 4 || (a[3] != "true" && a[3] != "false"))
@@ -192,7 +216,7 @@ void InputScript::run(World& world, const Event& e) {
     } else if (e.command == "focus") {
         world.setFocus(a[0] == "gained");
     } else if (e.command == "timescale") {
-        world.time().setTimeScale(std::stof(a[0]));
+        world.time().setTimeScale(e.xy.x);
     } else if (e.command == "screenshot") {
         if (world.headless()) world.log().warning("[Input] screenshot " + a[0] + " skipped: no window in headless mode");
         else world.requestScreenshot(a[0]);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Vec2.h"
+
 namespace lw {
 
 class World;
@@ -22,13 +24,27 @@ public:
         int line = 0;
         std::string command;
         std::vector<std::string> args;
+        // The line's numbers, checked against the range their command takes and converted
+        // once when the script is read, so that playing it cannot trip over one: the touch id
+        // or the call's integer in `whole`; the touch position, the mouse motion, the pad
+        // axis value or the time scale in `xy` (x alone for the last two).
+        int whole = 0;
+        Vec2 xy{};
     };
+
+    // Bounds of the numbers a line takes. Pixels (touch positions, mouse motion) stay well
+    // inside a float's exact range; a time scale past kMaxTimeScale turns one frame into
+    // minutes of game time.
+    static constexpr double kMaxPixels = 100000.0;
+    static constexpr double kMaxTimeScale = 100.0;
 
     // Throws Error naming the file, the line and the reason.
     static InputScript parse(const std::string& text, const std::string& file);
     static InputScript load(const std::string& path);
 
     const std::vector<Event>& events() const { return events_; }
+    // Whether a line ends the run: a headless run with no other end needs one.
+    bool quits() const;
     const std::string& file() const { return file_; }
 
     // Runs this frame's events. Throws Error when an event cannot be carried out

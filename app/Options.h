@@ -15,6 +15,10 @@ inline constexpr bool kPhoneBuild = false;
 
 // What `lastwave` was asked to do.
 struct Options {
+    // The last frame a run or a script line may name: beyond any run anyone waits for, and
+    // far from the end of the 64-bit frame counter.
+    static constexpr int64_t kMaxFrames = int64_t{1} << 40;
+
     bool headless = false;
     std::optional<int64_t> frames;
     std::optional<double> seconds;

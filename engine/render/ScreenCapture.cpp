@@ -1,6 +1,11 @@
 #include "engine/render/ScreenCapture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -74,6 +79,7 @@ bool ScreenCapture::createFolder(const std::string& path, std::string* reason) {
     fs::create_directories(path, ec);
     if (folderExists(path)) return true;
     if (reason) *reason = ec ? ec.message() : "a file of that name is in the way";
+    errno = ec ? ec.value() : ENOTDIR;
     return false;
 }
 
@@ -87,8 +93,10 @@ std::string ScreenCapture::localDateTime() {
 }
 
 bool ScreenCapture::writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
-    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4u)
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4u) {
+        errno = 0;
         return false;
+    }
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty() && !folderExists(parent.string()) && !createFolder(parent.string())) return false;
     // GL rows start at the bottom; PNG rows at the top.
@@ -96,7 +104,43 @@ bool ScreenCapture::writePng(const std::string& path, int width, int height, con
     std::vector<uint8_t> flipped(stride * static_cast<size_t>(height));
     for (size_t y = 0; y < static_cast<size_t>(height); ++y)
         std::copy_n(rgba.data() + (static_cast<size_t>(height) - 1 - y) * stride, stride, flipped.data() + y * stride);
-    return stbi_write_png(path.c_str(), width, height, 4, flipped.data(), static_cast<int>(stride)) != 0;
+    std::vector<uint8_t> png;
+    auto append = [](void* to, void* data, int size) {
+        auto& out = *static_cast<std::vector<uint8_t>*>(to);
+        auto* bytes = static_cast<const uint8_t*>(data);
+        out.insert(out.end(), bytes, bytes + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, flipped.data(), static_cast<int>(stride))) {
+        errno = 0;
+        return false;
+    }
+    // The file is written here rather than by the image library, which does not look at what
+    // its writes return: a full device must be reported, not leave a cut-off picture behind.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    int err = 0;
+    const uint8_t* data = png.data();
+    size_t left = png.size();
+    while (left > 0 && err == 0) {
+        ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            err = n == 0 ? ENOSPC : errno;
+            break;
+        }
+        data += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) {
+        // Only a picture of our own is taken away: the path may name a device.
+        if (regular) ::unlink(path.c_str());
+        errno = err;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace lw

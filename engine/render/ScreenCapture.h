@@ -37,11 +37,13 @@ public:
     static bool folderExists(const std::string& path);
     static bool fileExists(const std::string& path);
     // Creates the folder and its missing parents; false when it cannot, with the reason in
-    // `reason` when one is given.
+    // `reason` when one is given (and in errno).
     static bool createFolder(const std::string& path, std::string* reason = nullptr);
     // Local date and time as "yyyy-MM-dd-HH-mm-ss".
     static std::string localDateTime();
-    // RGBA rows from the bottom up (as GL reads them) into a PNG file; false on failure.
+    // RGBA rows from the bottom up (as GL reads them) into a PNG file; false on failure, with
+    // errno saying why (0 when the picture itself could not be made). A file cut off by the
+    // failure is removed.
     static bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgbaBottomUp);
 
 private:

@@ -14,9 +14,7 @@ extern char** environ;
 
 namespace lw::test {
 
-ProgramResult runLastwave(const std::vector<std::string>& args) {
-    TempDir tmp;
-    std::string outPath = tmp.file("out.txt"), errPath = tmp.file("err.txt");
+int startLastwave(const std::vector<std::string>& args, const std::string& outPath, const std::string& errPath) {
     std::vector<std::string> all{LW_BINARY};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -29,13 +27,22 @@ ProgramResult runLastwave(const std::vector<std::string>& args) {
     posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    ProgramResult r;
-    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
+    return rc == 0 ? pid : -1;
+}
+
+int waitForExit(int pid) {
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+ProgramResult runLastwave(const std::vector<std::string>& args) {
+    TempDir tmp;
+    std::string outPath = tmp.file("out.txt"), errPath = tmp.file("err.txt");
+    ProgramResult r;
+    r.exitCode = waitForExit(startLastwave(args, outPath, errPath));
     r.out = readFile(outPath);
     r.err = readFile(errPath);
     return r;

@@ -13,6 +13,11 @@ struct ProgramResult {
 
 // Runs the built `lastwave` with these arguments and waits for it.
 ProgramResult runLastwave(const std::vector<std::string>& args);
+// Starts it without waiting, its output into these files: the caller waits for the process
+// (or kills it). -1 when it could not be started.
+int startLastwave(const std::vector<std::string>& args, const std::string& outPath, const std::string& errPath);
+// The exit status of a finished process as runLastwave reports it (128 + signal when killed).
+int waitForExit(int pid);
 // The same in a window: the child does not check for leaks. The GL driver is loaded and
 // unloaded at run time, so what it keeps at exit shows up as leaks with no library name a
 // suppression could match; the game's own memory is leak-checked by the headless tests.

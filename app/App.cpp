@@ -9,6 +9,7 @@
 
 #include "app/CommandLine.h"
 #include "app/InputScript.h"
+#include "app/Registrations.h"
 #include "engine/core/ConsoleLogSink.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/ContentLibrary.h"
@@ -16,6 +17,7 @@
 #include "engine/core/ServiceRegistry.h"
 #include "engine/core/SceneAsset.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 #include "engine/render/Window.h"
 #include "game/flow/GameManager.h"
@@ -97,6 +99,7 @@ int App::main(int argc, char** argv) {
 }
 
 int App::run(const Options& o) {
+    registerAll();
     const std::string contentDir = o.contentDir.empty() ? LW_DEFAULT_CONTENT_DIR : o.contentDir;
     if (o.level)
         if (int status = checkLevelFlag(*o.level, contentDir)) return status;
@@ -122,7 +125,7 @@ int App::run(const Options& o) {
     cfg.logSink = sink;
     World world(cfg);
     // Playing the touch controls on a desktop: the mouse is the finger.
-    if (o.mobile && !kPhoneBuild) world.input().setMouseAsTouch(true);
+    if (o.mobile && !kPhoneBuild) Input::of(world).setMouseAsTouch(true);
     if (!o.headless) {
         // The window (and its GL context) comes first: the renderer is installed with the
         // other services and draws through it, and it must go after them at the end.
@@ -199,7 +202,7 @@ int App::run(const Options& o) {
     // The phone's back button steps back: from a level to the main menu (as its Home
     // button does), from the main menu out of the game.
     world.addAfterUpdateHook([&world] {
-        if (!world.input().getKeyDown(KeyCode::Back)) return;
+        if (!Input::of(world).getKeyDown(KeyCode::Back)) return;
         const SceneAsset* scene = world.scenes().active();
         if (!scene || scene->name == "MainMenu") world.requestQuit();
         else if (GameManager* gm = GameManager::I.get()) gm->BackToHome();

@@ -12,6 +12,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/input/Gamepad.h"
+#include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
@@ -163,7 +164,7 @@ void InputScript::apply(World& world) {
 
 void InputScript::run(World& world, const Event& e) {
     const auto& a = e.args;
-    Input& in = world.input();
+    Input& in = Input::of(world);
     if (e.command == "key") {
         in.feedKey(*enumFromName<KeyCode>(a[0]), a[1] == "down");
     } else if (e.command == "mouse") {

@@ -24,7 +24,7 @@ public:
 
 }  // namespace
 
-LW_REGISTER_AS(Idle, BenchIdle) { t.field("ticks", &Idle::ticks); }
+LW_REGISTER_LOCAL_AS(Idle, BenchIdle) { t.field("ticks", &Idle::ticks); }
 
 static void BM_FrameWith1000IdleComponents(benchmark::State& state) {
     lw::World w;

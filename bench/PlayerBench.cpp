@@ -58,7 +58,7 @@ std::unique_ptr<lw::World> playerWorld() {
 // jumping now and then, meeting walls and crates on the way).
 static void BM_PlayerFrame(benchmark::State& state) {
     auto w = playerWorld();
-    lw::Input& in = w->input();
+    lw::Input& in = lw::Input::of(*w);
     int frame = 0;
     w->addFrameStartHook([&] {
         ++frame;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/input/PlayerInputService.h"
 
@@ -35,8 +36,9 @@ lw::PlayerInput* makePlayer(lw::World& w) {
 static void BM_PlayerInputIdleFrame(benchmark::State& state) {
     lw::World w;
     lw::PlayerInput* p = makePlayer(w);
+    lw::Input& in = lw::Input::of(w);
     for (auto _ : state) {
-        w.input().beginFrame();
+        in.beginFrame();
         p->evaluate();
     }
 }
@@ -46,14 +48,15 @@ BENCHMARK(BM_PlayerInputIdleFrame);
 static void BM_PlayerInputBusyFrame(benchmark::State& state) {
     lw::World w;
     lw::PlayerInput* p = makePlayer(w);
+    lw::Input& in = lw::Input::of(w);
     int frame = 0;
     for (auto _ : state) {
         ++frame;
-        w.input().feedMouseMotion({static_cast<float>(frame % 13) + 1.f, static_cast<float>(frame % 7)});
-        w.input().feedKey(lw::KeyCode::W, frame % 20 < 10);
-        w.input().feedKey(lw::KeyCode::D, frame % 6 < 3);
-        w.input().feedKey(lw::KeyCode::Space, frame % 30 == 0);
-        w.input().beginFrame();
+        in.feedMouseMotion({static_cast<float>(frame % 13) + 1.f, static_cast<float>(frame % 7)});
+        in.feedKey(lw::KeyCode::W, frame % 20 < 10);
+        in.feedKey(lw::KeyCode::D, frame % 6 < 3);
+        in.feedKey(lw::KeyCode::Space, frame % 30 == 0);
+        in.beginFrame();
         p->evaluate();
     }
 }

@@ -67,11 +67,29 @@ if(NOT stb_POPULATED)
   FetchContent_Populate(stb)  # headers only: nothing of it to configure
 endif()
 
-add_library(lw_deps INTERFACE)
-target_include_directories(lw_deps SYSTEM INTERFACE "${LW_BULLET_SOURCE}/src" "${stb_SOURCE_DIR}")
+find_package(Threads REQUIRED)
+add_library(lw_bullet INTERFACE)
+target_include_directories(lw_bullet SYSTEM INTERFACE "${LW_BULLET_SOURCE}/src")
+target_link_libraries(lw_bullet INTERFACE BulletDynamics BulletCollision LinearMath)
+add_library(lw_recast INTERFACE)
+target_link_libraries(lw_recast INTERFACE DetourCrowd Detour Recast)
+add_library(lw_stb INTERFACE)
+target_include_directories(lw_stb SYSTEM INTERFACE "${stb_SOURCE_DIR}")
 # The renderer on OpenGL ES 3.0 alone, linked directly: libepoxy is not needed there.
-target_compile_definitions(lw_deps INTERFACE LW_GLES_ONLY)
-target_link_libraries(lw_deps INTERFACE
-  nlohmann_json::nlohmann_json SDL2::SDL2 OpenAL
-  BulletDynamics BulletCollision LinearMath DetourCrowd Detour Recast
-  GLESv3 EGL log android)
+add_library(lw_gles INTERFACE)
+target_compile_definitions(lw_gles INTERFACE LW_GLES_ONLY)
+target_link_libraries(lw_gles INTERFACE GLESv3 EGL)
+
+# The targets behind each third-party name of cmake/LayerTable.cmake, on the phone.
+set(LW_LIB_json_TARGETS nlohmann_json::nlohmann_json)
+set(LW_LIB_threads_TARGETS Threads::Threads)
+set(LW_LIB_sdl_TARGETS SDL2::SDL2 log android)
+set(LW_LIB_gl_TARGETS lw_gles)
+set(LW_LIB_openal_TARGETS OpenAL)
+set(LW_LIB_bullet_TARGETS lw_bullet)
+set(LW_LIB_recast_TARGETS lw_recast)
+set(LW_LIB_stb_TARGETS lw_stb)
+
+add_library(lw_deps INTERFACE)
+target_link_libraries(lw_deps INTERFACE nlohmann_json::nlohmann_json Threads::Threads SDL2::SDL2 OpenAL
+  lw_gles lw_bullet lw_recast lw_stb log android)

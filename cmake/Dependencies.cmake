@@ -1,5 +1,5 @@
-# Every library the engine drives, found once; engine/ links them through lw_deps so the
-# game never includes a library header of its own accord.
+# Every library the engine drives, found once. Each engine layer links the ones its row of
+# cmake/LayerTable.cmake names, privately, so the game never sees a library header.
 # A phone build has none of them on its system: they are built from pinned sources.
 if(ANDROID)
   include(${CMAKE_CURRENT_LIST_DIR}/AndroidDependencies.cmake)
@@ -19,9 +19,16 @@ find_library(DETOUR_LIB Detour REQUIRED)
 find_library(DETOUR_CROWD_LIB DetourCrowd REQUIRED)
 find_path(STB_INCLUDE_DIR stb_truetype.h PATH_SUFFIXES stb REQUIRED)
 
+add_library(lw_recast INTERFACE)
+target_include_directories(lw_recast INTERFACE ${RECAST_INCLUDE_DIR})
+target_link_libraries(lw_recast INTERFACE ${DETOUR_CROWD_LIB} ${DETOUR_LIB} ${RECAST_LIB})
+
+add_library(lw_stb INTERFACE)
+target_include_directories(lw_stb INTERFACE ${STB_INCLUDE_DIR})
+
+# All of them at once, for the tests and tools that drive a library directly (the SDL
+# event translation, a picture's pixels). No layer links this.
 add_library(lw_deps INTERFACE)
-target_include_directories(lw_deps INTERFACE ${RECAST_INCLUDE_DIR} ${STB_INCLUDE_DIR})
 target_link_libraries(lw_deps INTERFACE
   nlohmann_json::nlohmann_json Threads::Threads
-  PkgConfig::BULLET PkgConfig::EPOXY PkgConfig::OPENAL SDL2::SDL2
-  ${DETOUR_CROWD_LIB} ${DETOUR_LIB} ${RECAST_LIB})
+  PkgConfig::BULLET PkgConfig::EPOXY PkgConfig::OPENAL SDL2::SDL2 lw_recast lw_stb)

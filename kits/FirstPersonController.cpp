@@ -16,7 +16,6 @@
 #include "engine/core/World.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/physics/CharacterController.h"
-#include "game/controls/FieldkitInputs.h"
 
 namespace lw {
 
@@ -50,7 +49,7 @@ float signedDegrees(float d) { return d > 180.f ? d - 360.f : d; }
 }  // namespace
 
 void FirstPersonController::onStart() {
-    input_ = object().getComponent<FieldkitInputs>();
+    input_ = object().getComponent<FirstPersonInput>();
     controller_ = object().getComponent<CharacterController>();
     playerInput_ = object().getComponent<PlayerInput>();
     readSensitivity();
@@ -95,9 +94,9 @@ void FirstPersonController::checkClamps() {
     std::swap(bottomClamp, topClamp);
 }
 
-bool FirstPersonController::lookIsRate() const {
+bool FirstPersonController::lookIsRate(const FirstPersonInputState& in) const {
     // The touch look and the drag area write deltas, whatever device is attached.
-    if (FieldkitInputs* in = input_.get(); !in || in->useMobileControls) return false;
+    if (in.touchControls) return false;
     // The player input knows which kind of device is in the player's hands; without one,
     // look comes from the mouse or a script, as deltas.
     PlayerInput* pi = playerInput_.get();
@@ -105,17 +104,18 @@ bool FirstPersonController::lookIsRate() const {
 }
 
 void FirstPersonController::onUpdate() {
-    FieldkitInputs* in = input_.get();
+    FirstPersonInput* source = input_.get();
     CharacterController* cc = controller_.get();
     // A switched-off capsule would let the body walk through walls.
-    if (!in || !cc || !cc->isActiveAndEnabled()) return;
+    if (!source || !cc || !cc->isActiveAndEnabled()) return;
     float dt = world().time().deltaTime();
     // Paused (the win screen holds time at 0): neither walk nor turn behind the screen.
     if (!(dt > 0.f)) return;
 
-    look(dt);
+    const FirstPersonInputState in = source->firstPersonInput();
+    look(in, dt);
     grounded_ = cc->isGrounded();
-    jumpAndGravity(dt);
+    jumpAndGravity(in, dt);
     // Exact for constant gravity over the frame, so a jump peaks at jumpHeight whatever
     // the frame rate.
     float dy;
@@ -126,7 +126,7 @@ void FirstPersonController::onUpdate() {
         dy = 0.5f * (verticalSpeed_ + after) * dt;
         verticalSpeed_ = after;
     }
-    Vec3 step = horizontalStep(dt);
+    Vec3 step = horizontalStep(in, dt);
     Vec3 moved = cc->move({step.x, dy, step.z});
     // A head that meets a ceiling stops rising instead of sticking to it.
     if (dy > 0.f && verticalSpeed_ > 0.f && moved.y < dy * 0.5f) verticalSpeed_ = 0.f;
@@ -134,12 +134,11 @@ void FirstPersonController::onUpdate() {
     if (grounded_) freeFalling_ = false;
 }
 
-void FirstPersonController::look(float dt) {
-    FieldkitInputs& in = *input_.get();
+void FirstPersonController::look(const FirstPersonInputState& in, float dt) {
     Vec2 l = in.look;
     if (!finite(l) || l.sqrLength() <= 0.f) return;
     float scale = rotationSpeed * lookSensitivity_;
-    if (lookIsRate()) scale *= dt * kStickDegreesPerSecond;
+    if (lookIsRate(in)) scale *= dt * kStickDegreesPerSecond;
     float yaw = l.x * scale;
     if (yaw != 0.f) transform().setRotation(Quat::angleAxis(yaw, Vec3::up()) * transform().rotation());
     float pitch = std::clamp(pitch_ + l.y * scale, bottomClamp, topClamp);
@@ -149,8 +148,7 @@ void FirstPersonController::look(float dt) {
     }
 }
 
-void FirstPersonController::jumpAndGravity(float dt) {
-    FieldkitInputs& in = *input_.get();
+void FirstPersonController::jumpAndGravity(const FirstPersonInputState& in, float dt) {
     if (grounded_) {
         fallTimeoutDelta_ = fallTimeout;
         freeFalling_ = false;
@@ -163,12 +161,11 @@ void FirstPersonController::jumpAndGravity(float dt) {
         if (fallTimeoutDelta_ > 0.f) fallTimeoutDelta_ -= dt;
         else freeFalling_ = true;
         // A press in the air is not kept for the landing.
-        in.jump = false;
+        if (in.jump) input_->dropJump();
     }
 }
 
-Vec3 FirstPersonController::horizontalStep(float dt) {
-    FieldkitInputs& in = *input_.get();
+Vec3 FirstPersonController::horizontalStep(const FirstPersonInputState& in, float dt) {
     Vec2 m = finite(in.move) ? in.move : Vec2{};
     float magnitude = std::min(m.length(), 1.f);
     float target = 0.f;

@@ -3,16 +3,16 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vec3.h"
+#include "kits/FirstPersonInput.h"
 
 namespace lw {
 
 class CharacterController;
-class FieldkitInputs;
 class PlayerInput;
 class SceneObject;
 
-// Walks, runs, jumps and turns the player from the input state on its own object, through
-// the character controller on its own object. The body turns about world up (yaw); the
+// Walks, runs, jumps and turns the player from the input state (a FirstPersonInput) on its
+// own object, through the character controller on its own object. The body turns about world up (yaw); the
 // camera target pitches about its own x axis.
 class FirstPersonController : public Component {
 public:
@@ -57,12 +57,11 @@ private:
     void readSensitivity();
     void checkClamps();
     // True when the look values this frame are a stick's rate rather than a delta.
-    bool lookIsRate() const;
-    void look(float dt);
-    void jumpAndGravity(float dt);
-    Vec3 horizontalStep(float dt);
-
-    Ref<FieldkitInputs> input_;
+    bool lookIsRate(const FirstPersonInputState& in) const;
+    void look(const FirstPersonInputState& in, float dt);
+    void jumpAndGravity(const FirstPersonInputState& in, float dt);
+    Vec3 horizontalStep(const FirstPersonInputState& in, float dt);
+    Ref<FirstPersonInput> input_;
     Ref<CharacterController> controller_;
     Ref<PlayerInput> playerInput_;  // optional: tells a stick's rate from a mouse's delta
     bool started_ = false;

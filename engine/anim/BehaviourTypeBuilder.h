@@ -47,9 +47,21 @@ void BehaviourRegistry::add(const std::string& name, void (*reflect)(BehaviourTy
 
 // In a behaviour's .cpp:
 //   LW_REGISTER_BEHAVIOUR_AS(lw::ZombieIdleState, ZombieIdleState) { t.field("idleTime", &lw::ZombieIdleState::idleTime); }
+// and in its library's list: LW_BEHAVIOUR(ZombieIdleState). See LW_REGISTER_AS.
 #define LW_REGISTER_BEHAVIOUR_AS(T, NAME)                                                  \
+    static void lwReflectBehaviour_##NAME(::lw::BehaviourTypeBuilder<T>& t);              \
+    namespace lw::registration {                                                         \
+    void behaviour_##NAME();                                                             \
+    }                                                                                    \
+    void lw::registration::behaviour_##NAME() {                                         \
+        ::lw::BehaviourRegistry::instance().add<T>(#NAME, &lwReflectBehaviour_##NAME);   \
+    }                                                                                    \
+    static void lwReflectBehaviour_##NAME([[maybe_unused]] ::lw::BehaviourTypeBuilder<T>& t)
+#define LW_REGISTER_BEHAVIOUR(T) LW_REGISTER_BEHAVIOUR_AS(T, T)
+
+// A behaviour in an executable's own sources (a test); see LW_REGISTER_LOCAL_AS.
+#define LW_REGISTER_LOCAL_BEHAVIOUR_AS(T, NAME)                                            \
     static void lwReflectBehaviour_##NAME(::lw::BehaviourTypeBuilder<T>& t);              \
     [[maybe_unused]] static const bool lwBehaviourRegistered_##NAME =                     \
         (::lw::BehaviourRegistry::instance().add<T>(#NAME, &lwReflectBehaviour_##NAME), true); \
     static void lwReflectBehaviour_##NAME([[maybe_unused]] ::lw::BehaviourTypeBuilder<T>& t)
-#define LW_REGISTER_BEHAVIOUR(T) LW_REGISTER_BEHAVIOUR_AS(T, T)

@@ -8,8 +8,8 @@
 #include "engine/audio/OpenALAudioBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/ServiceRegistry.h"
+#include "engine/core/Viewpoint.h"
 #include "engine/core/World.h"
-#include "engine/render/Camera.h"
 
 LW_REGISTER_SERVICE(Audio, 500, [](lw::World& w) { w.addService(std::make_unique<lw::AudioService>(w)); });
 
@@ -48,7 +48,7 @@ void AudioService::addSource(AudioSource* s) {
 void AudioService::removeSource(AudioSource* s) { std::erase(sources_, s); }
 
 SceneObject* AudioService::mainCamera() const {
-    if (Camera* c = Camera::main(world_)) return &c->object();
+    if (Viewpoint* v = Viewpoint::main(world_)) return &v->object();
     // A scene may mark its eye with the tag alone, without a camera component.
     return world_.findWithTag(kMainCameraTag);
 }

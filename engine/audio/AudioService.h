@@ -36,8 +36,8 @@ public:
     // removed when the clip has ended. Null (and nothing plays) without a clip.
     SceneObject* playClipAtPoint(const AudioClip* clip, Vec3 position, float volume = 1.f);
 
-    // The object the listener follows: the main camera's, else the first active object
-    // tagged "MainCamera"; null when there is neither, and the listener stays at the origin.
+    // The object the listener follows: the main viewpoint's (the camera's), else the first
+    // active object tagged "MainCamera"; null when there is neither, and the listener stays at the origin.
     // Everything that needs "where the player hears from" asks here.
     SceneObject* mainCamera() const;
     Vec3 listenerPosition() const { return listenerPosition_; }

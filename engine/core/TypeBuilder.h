@@ -105,9 +105,26 @@ void Registry::add(const std::string& name, void (*reflect)(TypeBuilder<T>&)) {
 }  // namespace lw
 
 // In a component's .cpp:  LW_REGISTER(GameManager) { t.field("currentLevel", &GameManager::currentLevel); }
+// This defines the type's registration; the list of its library (Registrations.cpp in the
+// library's folder) calls it at start-up with LW_COMPONENT(GameManager). Nothing registers
+// itself while the program loads: a library linked as a shared object on a phone keeps
+// only what something calls. Written at file scope, outside any namespace.
 #define LW_REGISTER_AS(T, NAME)                                                       \
+    static void lwReflect_##NAME(::lw::TypeBuilder<T>& t);                          \
+    namespace lw::registration {                                                    \
+    void component_##NAME();                                                        \
+    }                                                                               \
+    void lw::registration::component_##NAME() {                                    \
+        ::lw::Registry::instance().add<T>(#NAME, &lwReflect_##NAME);                \
+    }                                                                               \
+    static void lwReflect_##NAME([[maybe_unused]] ::lw::TypeBuilder<T>& t)
+#define LW_REGISTER(T) LW_REGISTER_AS(T, T)
+
+// For a type that lives in an executable's own sources (a test's probe, a benchmark's
+// component): registered as the executable loads, which its own objects always do. Never
+// in a library: use LW_REGISTER_AS and the library's list there.
+#define LW_REGISTER_LOCAL_AS(T, NAME)                                                 \
     static void lwReflect_##NAME(::lw::TypeBuilder<T>& t);                          \
     [[maybe_unused]] static const bool lwRegistered_##NAME =                        \
         (::lw::Registry::instance().add<T>(#NAME, &lwReflect_##NAME), true);        \
     static void lwReflect_##NAME([[maybe_unused]] ::lw::TypeBuilder<T>& t)
-#define LW_REGISTER(T) LW_REGISTER_AS(T, T)

@@ -375,7 +375,7 @@ void World::step(float realStep) {
     time_.beginFrame(realStep);
     phase(FramePhase::Input);
     for (auto& h : frameStartHooks_) h();
-    input_.beginFrame();
+    phase(FramePhase::InputLatch);
     mainThreadQueue_->drain();
     startPending();
     phase(FramePhase::Actions);
@@ -443,7 +443,7 @@ void World::terminate() {
 }
 
 void World::setFocus(bool hasFocus) {
-    if (!hasFocus) input_.releaseAll();
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->onFocusChanged(hasFocus);
     std::vector<Ref<Component>> all;
     for (auto& o : objects_)
         if (o->activeInHierarchy() && !o->destroying())

@@ -21,7 +21,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Service.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
 
 namespace lw {
 
@@ -49,7 +48,6 @@ public:
     Log& log() { return log_; }
     Prefs& prefs() { return prefs_; }
     Random& random() { return random_; }
-    Input& input() { return input_; }
     ContentLibrary& content() { return content_; }
     SceneManager& scenes() { return scenes_; }
     RoutineScheduler& routines() { return routines_; }
@@ -189,7 +187,6 @@ private:
     Log log_;
     Prefs prefs_;
     Random random_;
-    Input input_;
     ContentLibrary content_;
     SceneManager scenes_;
     RoutineScheduler routines_;

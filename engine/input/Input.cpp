@@ -2,8 +2,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+
+#include "engine/core/ServiceRegistry.h"
+#include "engine/core/World.h"
+
+// First of all: the window's driver and the input script feed it before anything reads it.
+LW_REGISTER_SERVICE(Input, 0, [](lw::World& w) { lw::Input::of(w); });
 
 namespace lw {
+
+Input& Input::of(World& world) {
+    if (Input* in = world.service<Input>()) return *in;
+    return world.addService(std::make_unique<Input>());
+}
+
+void Input::onPhase(FramePhase phase) {
+    if (phase == FramePhase::InputLatch) beginFrame();
+}
+
+void Input::onFocusChanged(bool hasFocus) {
+    if (!hasFocus) releaseAll();
+}
 
 void Input::feedKey(KeyCode k, bool down) {
     if (k == KeyCode::None || k == KeyCode::Count) return;

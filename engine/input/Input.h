@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Service.h"
 #include "engine/core/Vec2.h"
 #include "engine/input/ButtonStates.h"
 #include "engine/input/Gamepad.h"
@@ -12,11 +13,19 @@
 
 namespace lw {
 
+class World;
+
 // What the devices did, as the game reads it during a frame. Device drivers (the window's
 // event loop, the input script) feed it between frames; beginFrame() turns what they fed
-// into this frame's "went down", "went up" and touch phases.
-class Input {
+// into this frame's "went down", "went up" and touch phases. It is the world's input
+// service: the frame latches it and a lost focus lets go of everything through the
+// service hooks, so the core frame loop knows nothing of keys or fingers.
+class Input : public Service {
 public:
+    // The world's device state. Made on first use, so a world built in a test without the
+    // other services still reads and feeds keys.
+    static Input& of(World& world);
+
     // Game-side queries.
     bool getKey(KeyCode k) const { return keys_.held(idx(k)); }
     bool getKeyDown(KeyCode k) const { return keys_.down(idx(k)); }
@@ -90,6 +99,9 @@ public:
 
     // Frame boundary.
     void beginFrame();
+
+    void onPhase(FramePhase phase) override;
+    void onFocusChanged(bool hasFocus) override;
 
 private:
     static size_t idx(KeyCode k) { return static_cast<size_t>(k); }

@@ -112,7 +112,8 @@ void PlayerInput::evaluate() {
         last_.assign(map ? map->actions.size() : 0, InputValue{});
     }
     if (!map) return;
-    const Input& in = world().input();
+    if (!devices_) devices_ = &Input::of(world());
+    const Input& in = *devices_;
     if (!neverAutoSwitchControlSchemes) autoSwitch(in, *map);
     for (size_t i = 0; i < map->actions.size(); ++i) {
         // A listener may disable this player input or give it another map while it is told.

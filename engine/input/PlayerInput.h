@@ -56,6 +56,8 @@ private:
     // Stick and trigger deflections of the last evaluation: the pad counts as picked up when
     // one leaves its deadzone, not while it stays out of it.
     std::array<float, 4> lastPad_{};
+    // The world's devices, looked up once: the service outlives every component.
+    Input* devices_ = nullptr;
 };
 
 }  // namespace lw

@@ -2,13 +2,14 @@
 
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 
 LW_REGISTER_AS(lw::PointerCard, PointerCard) {}
 
 namespace lw {
 
-void PointerCard::onEnable() { world().input().holdCursorFree(); }
+void PointerCard::onEnable() { Input::of(world()).holdCursorFree(); }
 
-void PointerCard::onDisable() { world().input().letGoOfCursor(); }
+void PointerCard::onDisable() { Input::of(world()).letGoOfCursor(); }
 
 }  // namespace lw

@@ -9,29 +9,20 @@
 
 namespace lw {
 
-namespace {
-
-template <class Cameras>
-Camera* mainOf(const Cameras& cameras) {
-    Camera* first = nullptr;
-    for (Camera* c : cameras) {
-        if (!c->isActiveAndEnabled()) continue;
-        if (c->object().compareTag("MainCamera")) return c;
-        if (!first) first = c;
-    }
-    return first;
-}
-
-}  // namespace
-
 Camera* Camera::main(World& world) {
-    if (const RenderScene* s = RenderScene::of(world)) return mainOf(s->cameras());
-    return mainOf(world.findAll<Camera>());  // a world without services
+    if (const RenderScene* s = RenderScene::of(world)) return pickMain(s->cameras().items());
+    return pickMain(world.findAll<Camera>());  // a world without services
 }
 
-void Camera::onEnable() { RenderScene::join(this); }
+void Camera::onEnable() {
+    Viewpoint::onEnable();
+    RenderScene::join(this);
+}
 
-void Camera::onDisable() { RenderScene::leave(this); }
+void Camera::onDisable() {
+    RenderScene::leave(this);
+    Viewpoint::onDisable();
+}
 
 float Camera::aspect() const {
     Vec2 s = Screen::size(world());

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "engine/core/Color.h"
-#include "engine/core/Component.h"
 #include "engine/core/Vec2.h"
 #include "engine/core/Vec3.h"
-#include "engine/render/CreationOrder.h"
+#include "engine/core/Viewpoint.h"
 #include "engine/render/Mat4.h"
 #include "engine/render/Ray.h"
 
@@ -14,7 +13,7 @@ class World;
 
 // A perspective view from the object's transform, looking along its forward axis.
 // Screen points are in pixels from the bottom-left corner; viewport points in 0..1.
-class Camera : public Component, public CreationOrder {
+class Camera : public Viewpoint {
 public:
     float fieldOfView = 60.f;  // vertical, degrees
     float nearClip = 0.1f;

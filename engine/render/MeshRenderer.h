@@ -4,7 +4,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
-#include "engine/render/CreationOrder.h"
+#include "engine/core/CreationOrder.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/render/TextureName.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
-#include "engine/render/CreationOrder.h"
+#include "engine/core/CreationOrder.h"
 #include "engine/core/Vec3.h"
 
 namespace lw {

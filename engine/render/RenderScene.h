@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/Service.h"
-#include "engine/render/CreationList.h"
+#include "engine/core/CreationList.h"
 
 namespace lw {
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/input/SdlInput.h"
 #include "engine/render/Screen.h"
 
@@ -61,7 +62,7 @@ Window::Window(World& world, const std::string& title, int width, int height)
         throw std::runtime_error(std::string(es ? "cannot create an OpenGL ES 3.0 context: " : "cannot create an OpenGL 3.3 context: ") + err);
     }
     SDL_GL_SetSwapInterval(1);
-    impl_->input = std::make_unique<SdlInput>(world_.input());
+    impl_->input = std::make_unique<SdlInput>(Input::of(world_));
     SDL_GetWindowSize(impl_->window, &width_, &height_);
     if (Screen* s = world_.service<Screen>()) s->setSize(drawableWidth(), drawableHeight());
 }
@@ -125,7 +126,7 @@ void Window::pollEvents() {
 }
 
 void Window::applyCursor() {
-    const Input& in = world_.input();
+    const Input& in = Input::of(world_);
     if (in.cursorLocked() != impl_->cursorLocked) {
         impl_->cursorLocked = in.cursorLocked();
         // Relative mode keeps the pointer in the window and reports motion without limits,

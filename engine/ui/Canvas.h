@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Vec2.h"
-#include "engine/render/CreationOrder.h"
+#include "engine/core/CreationOrder.h"
 
 namespace lw {
 

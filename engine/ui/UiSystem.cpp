@@ -7,6 +7,7 @@
 #include "engine/core/DetMath.h"
 #include "engine/core/ServiceRegistry.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Sprites.h"
@@ -158,13 +159,13 @@ SceneObject* UiSystem::eventTarget(SceneObject* hit) {
 }
 
 bool UiSystem::isPointerOverUI(int fingerId) const {
-    for (const Touch& t : world_.input().touches())
+    for (const Touch& t : Input::of(world_).touches())
         if (t.fingerId == fingerId) return isOverUI(t.position);
     return false;
 }
 
 bool UiSystem::isPointerOverUI() const {
-    const Input& in = world_.input();
+    const Input& in = Input::of(world_);
     return isOverUI(in.cursorLocked() ? Screen::size(world_) * 0.5f : in.mousePosition());
 }
 
@@ -228,7 +229,7 @@ Button* UiSystem::clickAt(Vec2 screen) {
 }
 
 void UiSystem::routePointers() {
-    Input& in = world_.input();
+    Input& in = Input::of(world_);
     // Copies: a handler may load a scene or change the touch list.
     std::vector<Touch> touches = in.touches();
     for (const Touch& t : touches) {

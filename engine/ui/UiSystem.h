@@ -7,7 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Service.h"
-#include "engine/render/CreationList.h"
+#include "engine/core/CreationList.h"
 #include "engine/render/Rect.h"
 #include "engine/render/ScreenLayer.h"
 #include "engine/ui/PointerEvent.h"

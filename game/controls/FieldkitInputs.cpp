@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/ui/RectElement.h"
 #include "engine/ui/UiSystem.h"
 #include "game/controls/IVirtualJoystick.h"
@@ -43,12 +44,12 @@ void FieldkitInputs::ToggleMobileControls(bool enabled) {
 }
 
 void FieldkitInputs::SetCursorState(bool newState) {
-    Input& in = world().input();
+    Input& in = Input::of(world());
     in.setCursorLocked(newState);
     in.setCursorVisible(!newState);
 }
 
-void FieldkitInputs::freeCursor() { world().input().releaseCursor(); }
+void FieldkitInputs::freeCursor() { Input::of(world()).releaseCursor(); }
 
 void FieldkitInputs::onFocus(bool /*hasFocus*/) {
     // Coming back to the window (or leaving it) puts the desktop cursor back the way the
@@ -70,7 +71,7 @@ void FieldkitInputs::onUpdate() {
 }
 
 void FieldkitInputs::touchLook() {
-    const auto& touches = world().input().touches();
+    const auto& touches = Input::of(world()).touches();
     if (touches.empty()) {
         _trackingLook = false;
         return;

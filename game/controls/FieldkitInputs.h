@@ -6,6 +6,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Vec2.h"
 #include "engine/input/InputActionListener.h"
+#include "kits/FirstPersonInput.h"
 
 namespace lw {
 
@@ -15,8 +16,9 @@ class SceneObject;
 // The one input state of a level, on the player's object: what the player asks for this
 // frame (move, look, jump, sprint) and whether the touch controls are in use. In desktop
 // mode the player input's actions write it; in mobile mode the on-screen controls do, and
-// a finger dragged over the touch-look area turns the view.
-class FieldkitInputs : public Component, public InputActionListener {
+// a finger dragged over the touch-look area turns the view. The first-person controller
+// reads it as its FirstPersonInput.
+class FieldkitInputs : public FirstPersonInput, public InputActionListener {
 public:
     // Character Input Values
     Vec2 move{};
@@ -56,6 +58,11 @@ public:
     void ReloadInput(bool newReloadState) { reload = newReloadState; }
 
     void ToggleMobileControls(bool enabled);
+
+    FirstPersonInputState firstPersonInput() const override {
+        return {move, look, jump, sprint, analogMovement, useMobileControls};
+    }
+    void dropJump() override { jump = false; }
 
     void onCreate() override;
     void onUpdate() override;

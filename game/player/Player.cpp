@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Image.h"

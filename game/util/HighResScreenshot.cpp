@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/render/ScreenCapture.h"
 
 namespace lw {
@@ -20,7 +21,7 @@ std::string HighResScreenshot::FreePath(const std::string& folder, const std::st
 }
 
 void HighResScreenshot::onUpdate() {
-    if (!world().input().getKeyDown(ScreenShotKey)) return;
+    if (!Input::of(world()).getKeyDown(ScreenShotKey)) return;
     std::string folder = ScreenCapture::dataFolder() + "/Screenshots";
     std::string reason;
     if (!ScreenCapture::folderExists(folder) && !ScreenCapture::createFolder(folder, &reason)) {

@@ -6,6 +6,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -47,7 +48,7 @@ void Weapon::onUpdate() {
 }
 
 void Weapon::updateDesktop() {
-    Input& in = world().input();
+    Input& in = Input::of(world());
     // Aiming lasts while the right button is held; a click inside one frame enters and leaves.
     if (in.getMouseButtonDown(kRight)) enterADS();
     if (in.getMouseButtonUp(kRight)) exitADS();

@@ -3,6 +3,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "game/util/SaturatingAdd.h"
 #include "game/util/SingleInstance.h"
 #include "game/weapons/Weapon.h"
@@ -18,7 +19,7 @@ void WeaponManager::onStart() {
 }
 
 void WeaponManager::onUpdate() {
-    Input& in = world().input();
+    Input& in = Input::of(world());
     if (in.getKeyDown(KeyCode::Alpha1)) SwitchWeapon(0);
     if (in.getKeyDown(KeyCode::Alpha2)) SwitchWeapon(1);
     // The G key equips a grenade once the level has grenades.

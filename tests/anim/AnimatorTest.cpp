@@ -37,7 +37,7 @@ private:
 
 }  // namespace
 
-LW_REGISTER_BEHAVIOUR_AS(RecordingBehaviour, RecordingBehaviour) {
+LW_REGISTER_LOCAL_BEHAVIOUR_AS(RecordingBehaviour, RecordingBehaviour) {
     t.field("label", &RecordingBehaviour::label);
 }
 
@@ -60,7 +60,7 @@ public:
 
 }  // namespace
 
-LW_REGISTER_BEHAVIOUR_AS(MeddlingBehaviour, MeddlingBehaviour) {
+LW_REGISTER_LOCAL_BEHAVIOUR_AS(MeddlingBehaviour, MeddlingBehaviour) {
     t.field("rebindOnEnter", &MeddlingBehaviour::rebindOnEnter);
     t.field("triggerOnExit", &MeddlingBehaviour::triggerOnExit);
 }

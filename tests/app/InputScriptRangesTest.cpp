@@ -60,11 +60,11 @@ TEST(InputScriptRanges, NumbersAtTheBoundsArePlayedAsWritten) {
         "edges.txt");
     w->addFrameStartHook([&] { script.apply(w.world()); });
     w.step(2);
-    const auto& touches = w->input().touches();
+    const auto& touches = w.input().touches();
     ASSERT_EQ(touches.size(), 1u);
     EXPECT_EQ(touches[0].fingerId, 2147483647);
     EXPECT_EQ(touches[0].position, (lw::Vec2{100000.f, -100000.f}));
-    EXPECT_EQ(w->input().mouseDelta(), (lw::Vec2{-100000.f, 2.5f}));
+    EXPECT_EQ(w.input().mouseDelta(), (lw::Vec2{-100000.f, 2.5f}));
     w.step();
     EXPECT_EQ(w->time().timeScale(), 0.f);
     EXPECT_FLOAT_EQ(w->time().deltaTime(), 100.f / 60.f);  // the scale set on frame 2 applies from frame 3

@@ -30,8 +30,8 @@ class NotAStick : public lw::Component {};
 
 }  // namespace
 
-LW_REGISTER_AS(TestStick, TestStick) {}
-LW_REGISTER_AS(NotAStick, NotAStick) {}
+LW_REGISTER_LOCAL_AS(TestStick, TestStick) {}
+LW_REGISTER_LOCAL_AS(NotAStick, NotAStick) {}
 
 namespace {
 
@@ -59,7 +59,7 @@ struct Rig {
         w->loadFirstScene(0);
         in = w->findActive("Player")->getComponent<FieldkitInputs>();
     }
-    lw::Input& input() { return w->input(); }
+    lw::Input& input() { return w.input(); }
     bool mobileUIShown() { return w->findByPath("Canvas/MobileUI")->activeSelf(); }
     void cursor(bool locked, bool visible) {
         input().setCursorLocked(locked);

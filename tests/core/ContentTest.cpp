@@ -225,7 +225,7 @@ std::string nested(size_t depth, const std::string& inside = "") {
 
 }  // namespace
 
-LW_REGISTER_AS(Careless, Careless) {
+LW_REGISTER_LOCAL_AS(Careless, Careless) {
     t.field("n", &Careless::n, [](const json& j, lw::CompileContext&) { (void)j.at("missing"); });
 }
 

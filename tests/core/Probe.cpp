@@ -9,7 +9,7 @@ std::vector<std::string>& Probe::sharedJournal() {
 }
 }  // namespace lw::test
 
-LW_REGISTER_AS(lw::test::Probe, Probe) {
+LW_REGISTER_LOCAL_AS(lw::test::Probe, Probe) {
     using lw::test::Probe;
     t.field("label", &Probe::label);
     t.field("counter", &Probe::counter);

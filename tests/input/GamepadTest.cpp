@@ -146,9 +146,9 @@ TEST(InputScriptPad, PadLinesFeedThePadAtTheirFrame) {
         "pad.txt");
     w->addFrameStartHook([&] { script.apply(w.world()); });
     w.step();  // frame 1
-    EXPECT_FALSE(w->input().gamepadConnected());
+    EXPECT_FALSE(w.input().gamepadConnected());
     w.step();
-    const Input& in = w->input();
+    const Input& in = w.input();
     EXPECT_TRUE(in.gamepadConnected());
     EXPECT_TRUE(in.getPadButtonDown(GamepadButton::South));
     EXPECT_EQ(in.leftStick(), (Vec2{0, 0.5f}));

@@ -45,8 +45,8 @@ public:
 
 }  // namespace lw::test
 
-LW_REGISTER_AS(lw::test::ActionRecorder, ActionRecorder) {}
-LW_REGISTER_AS(lw::test::MoveReader, MoveReader) { t.field("recorder", &lw::test::MoveReader::recorder); }
+LW_REGISTER_LOCAL_AS(lw::test::ActionRecorder, ActionRecorder) {}
+LW_REGISTER_LOCAL_AS(lw::test::MoveReader, MoveReader) { t.field("recorder", &lw::test::MoveReader::recorder); }
 
 namespace {
 
@@ -83,7 +83,7 @@ struct Player {
         rec = w->findActive("Player")->getComponent<ActionRecorder>();
         reader = w->findActive("Reader")->getComponent<lw::test::MoveReader>();
     }
-    Input& in() { return w->input(); }
+    Input& in() { return w.input(); }
     // The reports of the next frame.
     std::vector<Report> frame() {
         rec->reports.clear();

@@ -429,7 +429,7 @@ TEST_F(Fps, MouseLookIsPerFrameAndAStickTurnsAtARate) {
     load(nlohmann::json::object(), nlohmann::json::object(), true);
     auto* pi = player->getComponent<PlayerInput>();
     ASSERT_NE(pi, nullptr);
-    Input& input = w->input();
+    Input& input = w.input();
     bool mouseMoving = false;
     w->addFrameStartHook([&] {
         if (mouseMoving) input.feedMouseMotion({20, 0});

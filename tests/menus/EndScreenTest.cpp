@@ -142,7 +142,7 @@ TEST_F(EndScreens, WithoutALevelManagerOnlyTheLinesAndHomesOwnRequest) {
     EXPECT_EQ(activeScene(), "Scenes/Level01");
 }
 
-LW_REGISTER_AS(RevivePlayerDouble, RevivePlayerDouble) { t.op("OnReviveAdButton", &RevivePlayerDouble::OnReviveAdButton); }
+LW_REGISTER_LOCAL_AS(RevivePlayerDouble, RevivePlayerDouble) { t.op("OnReviveAdButton", &RevivePlayerDouble::OnReviveAdButton); }
 
 TEST(ReviveButton, HandsThePressToThePlayersReviveOperation) {
     TestWorld w;

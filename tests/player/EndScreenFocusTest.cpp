@@ -38,7 +38,7 @@ void clickAfterAFocusRoundTrip(const Case& c) {
     const bool win = std::string(c.screen) == "WinScreen";
     PlayerLevel l(win ? winningLevel() : json::array());
     auto* revive = l.at("Player")->addComponent<RevivePressCounter>();
-    lw::Input& in = l->input();
+    lw::Input& in = l.w.input();
     l->setFocus(true);
     l.w.step();
     ASSERT_TRUE(in.cursorLocked()) << "in play the focus rule locks the cursor";
@@ -83,7 +83,7 @@ void clickAfterAFocusRoundTrip(const Case& c) {
 
 }  // namespace
 
-LW_REGISTER_AS(RevivePressCounter, RevivePressCounter) { t.op("OnReviveAdButton", &RevivePressCounter::OnReviveAdButton); }
+LW_REGISTER_LOCAL_AS(RevivePressCounter, RevivePressCounter) { t.op("OnReviveAdButton", &RevivePressCounter::OnReviveAdButton); }
 
 // The end screens hold the cursor free: a window that loses and regains focus while one is
 // shown leaves every one of its buttons in reach of the mouse.

@@ -4,7 +4,7 @@
 
 #include "engine/core/TypeBuilder.h"
 
-LW_REGISTER_AS(lw::test::AdsDouble, AdsDouble) {}
+LW_REGISTER_LOCAL_AS(lw::test::AdsDouble, AdsDouble) {}
 
 namespace lw::test {
 

@@ -36,7 +36,7 @@ public:
 
 }  // namespace
 
-LW_REGISTER_AS(DeathWitness, DeathWitness) {}
+LW_REGISTER_LOCAL_AS(DeathWitness, DeathWitness) {}
 
 TEST(Player, AHitLowersHealthFlashesAndHurts) {
     PlayerLevel l;
@@ -122,15 +122,15 @@ TEST(Player, TheDeathSequenceSwitchesOffThenFadesAndShowsGameOverASecondLater) {
     EXPECT_TRUE(l.player->isDead);
     EXPECT_TRUE(l.ads->interstitials.empty());
 
-    l->input().setCursorLocked(true);  // as desktop play leaves it
-    l->input().setCursorVisible(false);
+    l.w.input().setCursorLocked(true);  // as desktop play leaves it
+    l.w.input().setCursorVisible(false);
     l.w.step(59);
     EXPECT_FALSE(l.gameOver().activeSelf());
-    EXPECT_TRUE(l->input().cursorLocked());  // the death itself leaves the cursor alone
+    EXPECT_TRUE(l.w.input().cursorLocked());  // the death itself leaves the cursor alone
     l.w.step();
     EXPECT_TRUE(l.gameOver().activeSelf());
-    EXPECT_FALSE(l->input().cursorLocked());  // the screen's buttons are in reach of the mouse
-    EXPECT_TRUE(l->input().cursorVisible());
+    EXPECT_FALSE(l.w.input().cursorLocked());  // the screen's buttons are in reach of the mouse
+    EXPECT_TRUE(l.w.input().cursorVisible());
     ASSERT_EQ(l.ads->interstitials.size(), 1u);
     EXPECT_NEAR(l.ads->interstitials[0].gameTime - died, 1.0, 1e-6);
     // The second attempt: half the default 7 s fade, clamped to 2 s, of real time.

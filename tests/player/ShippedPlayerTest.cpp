@@ -74,7 +74,7 @@ TEST(ShippedPlayer, InMobileModeAFingerDraggedOnTheRightTurnsTheView) {
     // On a phone the input never changes scheme on its own.
     EXPECT_TRUE(o->getComponent<lw::PlayerInput>()->neverAutoSwitchControlSchemes);
     const float before = yaw();
-    lw::Input& in = w->input();
+    lw::Input& in = w.input();
     in.feedTouch(1, lw::TouchPhase::Began, {1500, 500});
     w.step();
     for (float x : {1550.f, 1600.f, 1650.f}) {

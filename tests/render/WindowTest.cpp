@@ -144,10 +144,10 @@ TEST(HighResScreenshot, TheKeyLogsThePathAndHeadlessRunsSayNothingIsDrawn) {
     w.compile();
     w->loadFirstScene(0);
     w.step();
-    w->input().feedKey(lw::KeyCode::Space, true);  // not its key
+    w.input().feedKey(lw::KeyCode::Space, true);  // not its key
     w.step();
     EXPECT_EQ(w.log().count("Screenshot saved to: "), 0);
-    w->input().feedKey(lw::KeyCode::P, true);
+    w.input().feedKey(lw::KeyCode::P, true);
     w.step();
     unsetenv("XDG_DATA_HOME");
     std::string folder = dir.path() + "/lastwave/Screenshots";

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "tests/support/TestWorld.h"
 
@@ -14,9 +15,10 @@ extern char** environ;
 
 namespace lw::test {
 
-int startLastwave(const std::vector<std::string>& args, const std::string& outPath, const std::string& errPath) {
-    std::vector<std::string> all{LW_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
+namespace {
+
+// Starts `all[0]` with the rest as its arguments, no standard input, its output in the files.
+int startProgram(std::vector<std::string> all, const std::string& outPath, const std::string& errPath) {
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -32,20 +34,34 @@ int startLastwave(const std::vector<std::string>& args, const std::string& outPa
     return rc == 0 ? pid : -1;
 }
 
+}  // namespace
+
+int startLastwave(const std::vector<std::string>& args, const std::string& outPath, const std::string& errPath) {
+    std::vector<std::string> all{LW_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    return startProgram(std::move(all), outPath, errPath);
+}
+
 int waitForExit(int pid) {
     int status = 0;
     if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-ProgramResult runLastwave(const std::vector<std::string>& args) {
+ProgramResult runProgram(const std::vector<std::string>& argv) {
     TempDir tmp;
     std::string outPath = tmp.file("out.txt"), errPath = tmp.file("err.txt");
     ProgramResult r;
-    r.exitCode = waitForExit(startLastwave(args, outPath, errPath));
+    r.exitCode = waitForExit(startProgram(argv, outPath, errPath));
     r.out = readFile(outPath);
     r.err = readFile(errPath);
     return r;
+}
+
+ProgramResult runLastwave(const std::vector<std::string>& args) {
+    std::vector<std::string> all{LW_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    return runProgram(all);
 }
 
 ProgramResult runLastwaveWindowed(const std::vector<std::string>& args) {

@@ -11,6 +11,8 @@ struct ProgramResult {
     std::string err;  // standard error
 };
 
+// Runs `argv[0]` (a path) with the rest as its arguments, no standard input, and waits.
+ProgramResult runProgram(const std::vector<std::string>& argv);
 // Runs the built `lastwave` with these arguments and waits for it.
 ProgramResult runLastwave(const std::vector<std::string>& args);
 // Starts it without waiting, its output into these files: the caller waits for the process

@@ -6,6 +6,7 @@
 
 #include "engine/core/MemoryLogSink.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 
 namespace lw::test {
 
@@ -21,6 +22,7 @@ public:
     World& world() { return *world_; }
     MemoryLogSink& log() { return *log_; }
     World* operator->() { return world_.get(); }
+    Input& input() { return Input::of(*world_); }
 
     void step(int frames = 1, float dt = 1.f / 60.f);
     // Steps until `seconds` of game time have passed (at least one frame).

@@ -37,7 +37,7 @@ public:
 
 }  // namespace lw
 
-LW_REGISTER_AS(lw::TestGauge, TestGauge) { t.field("value", &lw::TestGauge::value); }
+LW_REGISTER_LOCAL_AS(lw::TestGauge, TestGauge) { t.field("value", &lw::TestGauge::value); }
 
 namespace {
 

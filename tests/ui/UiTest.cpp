@@ -33,7 +33,7 @@ public:
 
 }  // namespace lw
 
-LW_REGISTER_AS(lw::PointerProbe, PointerProbe) {}
+LW_REGISTER_LOCAL_AS(lw::PointerProbe, PointerProbe) {}
 
 namespace {
 
@@ -145,8 +145,8 @@ TEST(HitTest, FindsTheElementUnderThePointAndLetsLabelsThrough) {
         EXPECT_EQ(u.ui->isOverUI(c.point), *c.hit != 0);
     }
     // The pointer-over-UI test for a finger follows that finger.
-    u.w->input().feedTouch(3, lw::TouchPhase::Began, {960, 540});
-    u.w->input().feedTouch(4, lw::TouchPhase::Began, {100, 100});
+    u.w.input().feedTouch(3, lw::TouchPhase::Began, {960, 540});
+    u.w.input().feedTouch(4, lw::TouchPhase::Began, {100, 100});
     u.w.step();
     EXPECT_TRUE(u.ui->isPointerOverUI(3));
     EXPECT_FALSE(u.ui->isPointerOverUI(4));
@@ -189,7 +189,7 @@ struct ButtonScene : Ui {
     lw::Button* button() { return at("Canvas/Play")->getComponent<lw::Button>(); }
     lw::PointerProbe* probe() { return at("Canvas/Area")->getComponent<lw::PointerProbe>(); }
     void touch(int id, lw::TouchPhase ph, Vec2 p) {
-        w->input().feedTouch(id, ph, p);
+        w.input().feedTouch(id, ph, p);
         w.step();
     }
 };
@@ -208,23 +208,23 @@ TEST(Buttons, APressAndReleaseOnTheButtonClicksAndADisabledOneIgnoresIt) {
     s.touch(1, lw::TouchPhase::Ended, {1000, 800});
     EXPECT_EQ(s.clicks, 1);
     // The mouse (not acting as a finger) clicks as well.
-    s.w->input().feedMousePosition({960, 540});
-    s.w->input().feedMouseButton(0, true);
+    s.w.input().feedMousePosition({960, 540});
+    s.w.input().feedMouseButton(0, true);
     s.w.step();
-    s.w->input().feedMouseButton(0, false);
+    s.w.input().feedMouseButton(0, false);
     s.w.step();
     EXPECT_EQ(s.clicks, 2);
     // With the cursor locked for mouse look the mouse is at the centre: a click where the
     // pointer was left presses nothing there.
-    s.w->input().setCursorLocked(true);
-    s.w->input().feedMousePosition({960, 840});  // over the probe area
-    s.w->input().feedMouseButton(0, true);
+    s.w.input().setCursorLocked(true);
+    s.w.input().feedMousePosition({960, 840});  // over the probe area
+    s.w.input().feedMouseButton(0, true);
     s.w.step();
-    s.w->input().feedMouseButton(0, false);
+    s.w.input().feedMouseButton(0, false);
     s.w.step();
     EXPECT_TRUE(s.probe()->events.empty());
     EXPECT_EQ(s.clicks, 3);  // the button under the centre took it
-    s.w->input().setCursorLocked(false);
+    s.w.input().setCursorLocked(false);
     // Not interactable: the press is ignored, by fingers and by scripted clicks alike.
     s.button()->interactable = false;
     s.touch(1, lw::TouchPhase::Began, {960, 540});
@@ -251,8 +251,8 @@ TEST(PointerEvents, DownDragUpGoToTheElementThePointerWentDownOn) {
     EXPECT_EQ(s.probe()->deltas[1], (Vec2{910, -720}));
     // Two fingers at once: one on the area, one on the button; each keeps its own target.
     s.probe()->events.clear();
-    s.w->input().feedTouch(5, lw::TouchPhase::Began, {960, 840});
-    s.w->input().feedTouch(6, lw::TouchPhase::Began, {960, 540});
+    s.w.input().feedTouch(5, lw::TouchPhase::Began, {960, 840});
+    s.w.input().feedTouch(6, lw::TouchPhase::Began, {960, 540});
     s.w.step();
     s.touch(5, lw::TouchPhase::Moved, {970, 840});
     s.touch(6, lw::TouchPhase::Ended, {960, 540});
@@ -261,8 +261,8 @@ TEST(PointerEvents, DownDragUpGoToTheElementThePointerWentDownOn) {
     EXPECT_EQ(s.clicks, 1);
     // Losing focus takes the fingers away: the elements hear the release, nothing clicks.
     s.probe()->events.clear();
-    s.w->input().feedTouch(7, lw::TouchPhase::Began, {960, 540});
-    s.w->input().feedTouch(8, lw::TouchPhase::Began, {960, 840});
+    s.w.input().feedTouch(7, lw::TouchPhase::Began, {960, 540});
+    s.w.input().feedTouch(8, lw::TouchPhase::Began, {960, 840});
     s.w.step();
     s.w->setFocus(false);
     s.w.step();

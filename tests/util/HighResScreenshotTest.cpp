@@ -25,9 +25,9 @@ struct Shots {
     }
     ~Shots() { unsetenv("XDG_DATA_HOME"); }
     void press() {
-        w->input().feedKey(lw::KeyCode::Space, true);
+        w.input().feedKey(lw::KeyCode::Space, true);
         w.step();
-        w->input().feedKey(lw::KeyCode::Space, false);
+        w.input().feedKey(lw::KeyCode::Space, false);
         w.step();
     }
     std::vector<std::string> saved() {

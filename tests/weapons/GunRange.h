@@ -37,9 +37,9 @@ struct GunRange {
     int logCountPrefix(const std::string& prefix);
 
     // Input, fed before the next step.
-    void press(int button) { w->input().feedMouseButton(button, true); }
-    void release(int button) { w->input().feedMouseButton(button, false); }
-    void key(KeyCode k, bool down) { w->input().feedKey(k, down); }
+    void press(int button) { w.input().feedMouseButton(button, true); }
+    void release(int button) { w.input().feedMouseButton(button, false); }
+    void key(KeyCode k, bool down) { w.input().feedKey(k, down); }
     void tap(KeyCode k) {
         key(k, true);
         w.step();

@@ -24,7 +24,7 @@
 using nlohmann::json;
 using lw::test::TestWorld;
 
-LW_REGISTER_AS(lw::test::HandContactProbe, HandContactProbe) {}
+LW_REGISTER_LOCAL_AS(lw::test::HandContactProbe, HandContactProbe) {}
 
 namespace {
 

@@ -257,10 +257,10 @@ TEST(ZombieSpawnController, NoWavesLeftEndsTheMatchAtOnce) {
 TEST(ZombieSpawnController, WithoutAFaderTheWinScreenShowsAtOnceAndTheGameRunsOn) {
     Level lv({{"maxWaves", 1}, {"currentWave", 1}}, /*withFader=*/false);
     EXPECT_FALSE(lv.active("Canvas/WinScreen"));  // hidden as the controller is created
-    lv.w->input().setCursorLocked(true);
+    lv.w.input().setCursorLocked(true);
     lv.w.step();
     EXPECT_TRUE(lv.active("Canvas/WinScreen"));
-    EXPECT_FALSE(lv.w->input().cursorLocked());
+    EXPECT_FALSE(lv.w.input().cursorLocked());
     lv.w.stepSeconds(10.0);
     EXPECT_FLOAT_EQ(lv.w->time().timeScale(), 1.f);
     EXPECT_TRUE(lv.active("WeaponPanel"));
@@ -277,11 +277,11 @@ TEST(ZombieSpawnController, TheWinScreenFollowsTheFadeInRealTimeAndFreezesTheGam
     EXPECT_FALSE(lv.active("WeaponPanel"));
     EXPECT_TRUE(lv.active("Canvas/FadeImage"));
     EXPECT_FALSE(lv.active("Canvas/WinScreen"));
-    lv.w->input().setCursorLocked(true);
-    lv.w->input().setCursorVisible(false);
+    lv.w.input().setCursorLocked(true);
+    lv.w.input().setCursorVisible(false);
     ASSERT_TRUE(lv.stepUntil([&] { return lv.active("Canvas/WinScreen"); }, 5.0));
-    EXPECT_FALSE(lv.w->input().cursorLocked());  // the buttons are in reach of the mouse
-    EXPECT_TRUE(lv.w->input().cursorVisible());
+    EXPECT_FALSE(lv.w.input().cursorLocked());  // the buttons are in reach of the mouse
+    EXPECT_TRUE(lv.w.input().cursorVisible());
     EXPECT_NEAR(lv.w->time().realTime() - endedReal, 2.0, 1.01 / 60.0);  // the fader's duration
     lv.w.step();
     EXPECT_FLOAT_EQ(lv.w->time().timeScale(), 0.f);

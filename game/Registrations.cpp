@@ -1,0 +1,39 @@
+#include "engine/core/RegistrationList.h"
+
+// This library's registration list: the game's own components and state behaviours.
+// Called once at start-up; a new component, state behaviour or service of the game gets
+// its line here.
+namespace lw::registration {
+
+void game() {
+    LW_COMPONENT(SoundManager);
+    LW_COMPONENT(FieldkitInputs);
+    LW_COMPONENT(MobileDisableAutoSwitchControls);
+    LW_COMPONENT(DeathUIController);
+    LW_COMPONENT(GameManager);
+    LW_COMPONENT(LoadingIndicator);
+    LW_COMPONENT(MainMenu);
+    LW_COMPONENT(ScreenFader);
+    LW_COMPONENT(levelMenu);
+    LW_COMPONENT(Player);
+    LW_COMPONENT(HighResScreenshot);
+    LW_COMPONENT(SelfDestroyed);
+    LW_COMPONENT(Enemy);
+    LW_COMPONENT(Zombie);
+    LW_COMPONENT(ZombieHand);
+    LW_COMPONENT(ZombieSpawnController);
+    LW_COMPONENT(Bullet);
+    LW_COMPONENT(GlobalReferences);
+    LW_COMPONENT(HeldInView);
+    LW_COMPONENT(TargetHealth);
+    LW_COMPONENT(Weapon);
+    LW_COMPONENT(WeaponManager);
+    LW_BEHAVIOUR(PlaySoundScript);
+    LW_BEHAVIOUR(ZombieAttackingState);
+    LW_BEHAVIOUR(ZombieChasingState);
+    LW_BEHAVIOUR(ZombieIdleState);
+    LW_BEHAVIOUR(ZombiePatrolingState);
+    LW_SERVICE(GameSounds);
+}
+
+}  // namespace lw::registration

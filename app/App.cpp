@@ -1,30 +1,29 @@
 #include "app/App.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <algorithm>
 #include <optional>
 
 #include "app/CommandLine.h"
+#include "app/GameFiles.h"
 #include "app/InputScript.h"
 #include "app/Registrations.h"
 #include "engine/core/ConsoleLogSink.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/FileLogSink.h"
+#include "engine/core/FolderArchive.h"
 #include "engine/core/ServiceRegistry.h"
 #include "engine/core/SceneAsset.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
+#include "engine/platform/SdlStorage.h"
 #include "engine/render/Window.h"
 #include "game/flow/GameManager.h"
-
-#ifndef LW_DEFAULT_CONTENT_DIR
-#define LW_DEFAULT_CONTENT_DIR "content"
-#endif
 
 namespace lw {
 
@@ -65,103 +64,90 @@ std::string levelList(const std::vector<int>& levels) {
     return out;
 }
 
+// What a step of the start-up returns when the program goes on; anything else is the exit
+// status to stop with.
+constexpr int kGoOn = -1;
+
 // `--level N` for a level that no scene of the build list serves is a bad argument: said on
-// standard error before a window opens. The exit status, 0 when the level is there.
-int checkLevelFlag(int level, const std::string& contentDir) {
+// standard error before a window opens.
+int checkLevelFlag(int level, const std::shared_ptr<const ContentArchive>& content) {
     std::vector<int> levels;
     try {
-        levels = GameManager::levelsServedBy(ContentLibrary::readBuildList(contentDir));
+        levels = GameManager::levelsServedBy(ContentLibrary::readBuildList(content));
     } catch (const ContentError& e) {
         return contentError(e);
     }
-    if (std::find(levels.begin(), levels.end(), level) != levels.end()) return 0;
+    if (std::find(levels.begin(), levels.end(), level) != levels.end()) return kGoOn;
     std::cerr << "lastwave: --level " << level << ": no scene of the build list serves level " << level << " ("
               << (levels.empty() ? std::string("it has no level scenes") : "its levels: " + levelList(levels)) << ")\n";
     return 2;
 }
 
-}  // namespace
-
-int App::main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    Options o;
-    try {
-        o = CommandLine::parse(args);
-    } catch (const CommandLine::UsageError& e) {
-        std::cerr << "lastwave: " << e.what() << "\n\n" << CommandLine::usage();
-        return 2;
+// The console, or the --log file; null (and said) when that cannot be written.
+std::shared_ptr<LogSink> openLogSink(const Options& o) {
+    if (o.logTarget.empty() || o.logTarget == "-") return std::make_shared<ConsoleLogSink>(stdout);
+    auto f = std::make_shared<FileLogSink>(o.logTarget);
+    if (!f->ok()) {
+        std::cerr << "lastwave: --log: cannot write '" << o.logTarget << "'\n";
+        return nullptr;
     }
-    if (o.help) {
-        std::cout << CommandLine::usage();
-        return 0;
-    }
-    return run(o);
+    return f;
 }
 
-int App::run(const Options& o) {
-    registerAll();
-    const std::string contentDir = o.contentDir.empty() ? LW_DEFAULT_CONTENT_DIR : o.contentDir;
-    if (o.level)
-        if (int status = checkLevelFlag(*o.level, contentDir)) return status;
-
+WorldConfig worldConfig(const Options& o, const GameFiles& files, std::shared_ptr<LogSink> sink) {
     WorldConfig cfg;
-    cfg.prefsPath = o.prefsPath.empty() ? Prefs::defaultPath() : o.prefsPath;
+    cfg.prefsPath = files.prefsPath;
+    cfg.dataFolder = files.dataFolder;
     cfg.seed = o.seed;
     cfg.headless = o.headless;
     cfg.mobile = o.mobile;
+    cfg.logSink = std::move(sink);
+    return cfg;
+}
 
-    // The log goes up first so that a damaged preferences file is reported on it.
-    std::shared_ptr<LogSink> sink;
-    if (o.logTarget.empty() || o.logTarget == "-") {
-        sink = std::make_shared<ConsoleLogSink>(stdout);
-    } else {
-        auto f = std::make_shared<FileLogSink>(o.logTarget);
-        if (!f->ok()) {
-            std::cerr << "lastwave: --log: cannot write '" << o.logTarget << "'\n";
-            return 2;
-        }
-        sink = f;
-    }
-    cfg.logSink = sink;
-    World world(cfg);
-    // Playing the touch controls on a desktop: the mouse is the finger.
-    if (o.mobile && !kPhoneBuild) Input::of(world).setMouseAsTouch(true);
-    if (!o.headless) {
-        // The window (and its GL context) comes first: the renderer is installed with the
-        // other services and draws through it, and it must go after them at the end.
-        try {
-            world.addService(std::make_unique<Window>(world, "Last Wave", 1280, 720));
-        } catch (const std::exception& e) {
-            std::cerr << "lastwave: " << e.what() << " (try --headless)\n";
-            return 1;
-        }
-    }
-    ServiceRegistry::installAll(world);
-
+// The window (and its GL context) comes first: the renderer is installed with the other
+// services and draws through it, and it must go after them at the end.
+int openWindow(World& world) {
     try {
-        world.content().load(contentDir);
+        world.addService(std::make_unique<Window>(world, "Last Wave", 1280, 720));
+    } catch (const std::exception& e) {
+        std::cerr << "lastwave: " << e.what() << " (try --headless)\n";
+        return 1;
+    }
+    return kGoOn;
+}
+
+// The content: --content DIR, else what the platform ships.
+int loadContent(World& world, std::shared_ptr<const ContentArchive> content) {
+    try {
+        world.content().load(std::move(content));
     } catch (const ContentError& e) {
         return contentError(e);
     }
+    return kGoOn;
+}
 
-    std::optional<InputScript> script;
-    if (!o.inputScript.empty()) {
-        try {
-            script = InputScript::load(o.inputScript);
-        } catch (const InputScript::Error& e) {
-            std::cerr << "lastwave: input script: " << e.what() << "\n";
-            return 2;
-        }
-        // A headless run has no window to close: without a frame count, a time or a quit line
-        // it would never end.
-        if (o.headless && !o.frames && !o.seconds && !script->quits()) {
-            std::cerr << "lastwave: --headless needs --frames, --seconds or an --input script with a quit line; " +
-                             o.inputScript + " has none\n\n"
-                      << CommandLine::usage();
-            return 2;
-        }
+int loadInputScript(const Options& o, std::optional<InputScript>& script) {
+    if (o.inputScript.empty()) return kGoOn;
+    try {
+        script = InputScript::load(o.inputScript);
+    } catch (const InputScript::Error& e) {
+        std::cerr << "lastwave: input script: " << e.what() << "\n";
+        return 2;
     }
+    // A headless run has no window to close: without a frame count, a time or a quit line
+    // it would never end.
+    if (o.headless && !o.frames && !o.seconds && !script->quits()) {
+        std::cerr << "lastwave: --headless needs --frames, --seconds or an --input script with a quit line; " +
+                         o.inputScript + " has none\n\n"
+                  << CommandLine::usage();
+        return 2;
+    }
+    return kGoOn;
+}
 
+// --scene NAME, else the first of the build list.
+int loadFirstScene(World& world, const Options& o) {
     // Some content is only found wrong as its scene loads: level geometry the navigation
     // mesh cannot hold.
     try {
@@ -177,30 +163,26 @@ int App::run(const Options& o) {
     } catch (const ContentError& e) {
         return contentError(e);
     }
+    return kGoOn;
+}
 
-    std::string scriptError;
-    if (script)
-        world.addFrameStartHook([&] {
-            if (!scriptError.empty()) return;
-            try {
-                script->apply(world);
-            } catch (const InputScript::Error& e) {
-                scriptError = e.what();
-                world.requestQuit();
-            }
-        });
-    if (o.level) {
-        int level = *o.level;
-        world.addAfterUpdateHook([&world, level, done = false]() mutable {
-            if (done) return;
-            done = true;
-            if (GameManager* gm = GameManager::I.get()) gm->LoadLevel(level);
-            else world.log().error("[lastwave] --level needs a GameManager in the first scene");
-        });
-    }
+// The script's lines for each frame, at its start; a line that fails stops the run, and
+// `scriptError` says why.
+void applyScriptEachFrame(World& world, InputScript& script, std::string& scriptError) {
+    world.addFrameStartHook([&] {
+        if (!scriptError.empty()) return;
+        try {
+            script.apply(world);
+        } catch (const InputScript::Error& e) {
+            scriptError = e.what();
+            world.requestQuit();
+        }
+    });
+}
 
-    // The phone's back button steps back: from a level to the main menu (as its Home
-    // button does), from the main menu out of the game.
+// The phone's back button steps back: from a level to the main menu (as its Home button
+// does), from the main menu out of the game.
+void stepBackOnTheBackButton(World& world) {
     world.addAfterUpdateHook([&world] {
         if (!Input::of(world).getKeyDown(KeyCode::Back)) return;
         const SceneAsset* scene = world.scenes().active();
@@ -208,7 +190,21 @@ int App::run(const Options& o) {
         else if (GameManager* gm = GameManager::I.get()) gm->BackToHome();
         else world.requestQuit();
     });
+}
 
+// --level N: once the first scene has started, the game manager opens the level.
+void openLevelAfterStart(World& world, int level) {
+    world.addAfterUpdateHook([&world, level, done = false]() mutable {
+        if (done) return;
+        done = true;
+        if (GameManager* gm = GameManager::I.get()) gm->LoadLevel(level);
+        else world.log().error("[lastwave] --level needs a GameManager in the first scene");
+    });
+}
+
+// Frames until the game quits, or --frames or --seconds are done: a fixed step headless,
+// the clock's in a window.
+int runFrames(World& world, const Options& o) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (!world.quitRequested()) {
@@ -233,6 +229,56 @@ int App::run(const Options& o) {
             return contentError(e);
         }
     }
+    return kGoOn;
+}
+
+}  // namespace
+
+int App::main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    Options o;
+    try {
+        o = CommandLine::parse(args);
+    } catch (const CommandLine::UsageError& e) {
+        std::cerr << "lastwave: " << e.what() << "\n\n" << CommandLine::usage();
+        return 2;
+    }
+    if (o.help) {
+        std::cout << CommandLine::usage();
+        return 0;
+    }
+    return run(o);
+}
+
+int App::run(const Options& o) {
+    registerAll();
+    SdlStorage storage;
+    std::shared_ptr<const ContentArchive> content =
+        o.contentDir.empty() ? storage.openContent() : std::make_shared<FolderArchive>(o.contentDir);
+    if (o.level)
+        if (int status = checkLevelFlag(*o.level, content); status != kGoOn) return status;
+    const GameFiles files = GameFiles::choose(o, storage);
+    // The log goes up first so that a damaged preferences file is reported on it.
+    std::shared_ptr<LogSink> sink = openLogSink(o);
+    if (!sink) return 2;
+    World world(worldConfig(o, files, sink));
+    if (!files.warning.empty()) world.log().warning(files.warning);
+    // Playing the touch controls on a desktop: the mouse is the finger.
+    if (o.mobile && !kPhoneBuild) Input::of(world).setMouseAsTouch(true);
+    if (!o.headless)
+        if (int status = openWindow(world); status != kGoOn) return status;
+    ServiceRegistry::installAll(world);
+
+    if (int status = loadContent(world, content); status != kGoOn) return status;
+    std::optional<InputScript> script;
+    if (int status = loadInputScript(o, script); status != kGoOn) return status;
+    if (int status = loadFirstScene(world, o); status != kGoOn) return status;
+
+    std::string scriptError;
+    if (script) applyScriptEachFrame(world, *script, scriptError);
+    if (o.level) openLevelAfterStart(world, *o.level);
+    stepBackOnTheBackButton(world);
+    if (int status = runFrames(world, o); status != kGoOn) return status;
     if (!scriptError.empty()) {
         std::cerr << "lastwave: input script: " << scriptError << "\n";
         return 2;

@@ -12,7 +12,7 @@
 # libraries it drives or that a layer below it exports. Anything else in the table (an upper
 # layer, another service's library) fails the build with the file and line.
 
-set(LW_LAYERS core input physics nav anim audio ui render kits game app)
+set(LW_LAYERS core input physics nav anim audio ui render kits game platform app)
 
 # Scene objects, components, the frame, content and the registries. The content format
 # (nlohmann-json) is part of its interface: field codecs and settings are JSON.
@@ -42,16 +42,15 @@ set(LW_LAYER_audio_DIR engine/audio)
 set(LW_LAYER_audio_USES core)
 set(LW_LAYER_audio_LIBS openal)
 
-# ui <-> render is the one cycle left: the renderer still draws the UI's element types and
-# the UI reads the screen's size from the renderer's folder. It goes when the UI submits draw
-# commands to the renderer; then ui loses `render` here, or render loses `ui`.
+# The UI paints its elements as draw commands into the renderer's painter and reads the
+# screen's size from it; the renderer knows nothing of the UI.
 set(LW_LAYER_ui_DIR engine/ui)
 set(LW_LAYER_ui_USES core input render)
 set(LW_LAYER_ui_LIBS)
 
 # The window turns SDL's events into the input devices' feed.
 set(LW_LAYER_render_DIR engine/render)
-set(LW_LAYER_render_USES core input ui)
+set(LW_LAYER_render_USES core input)
 set(LW_LAYER_render_LIBS sdl gl stb)
 
 set(LW_LAYER_kits_DIR kits)
@@ -62,10 +61,15 @@ set(LW_LAYER_game_DIR game)
 set(LW_LAYER_game_USES core input physics nav anim audio ui render kits)
 set(LW_LAYER_game_LIBS)
 
+# Where the platform keeps the player's files and the shipped content (SDL's paths).
+set(LW_LAYER_platform_DIR engine/platform)
+set(LW_LAYER_platform_USES core)
+set(LW_LAYER_platform_LIBS sdl)
+
 # The program: flags, the loop, the input script, and the start-up registration of every
 # library's list.
 set(LW_LAYER_app_DIR app)
-set(LW_LAYER_app_USES core input physics nav anim audio ui render kits game)
+set(LW_LAYER_app_USES core input physics nav anim audio ui render kits game platform)
 set(LW_LAYER_app_LIBS)
 
 # Third-party libraries: the headers that belong to each (regular expressions over the path

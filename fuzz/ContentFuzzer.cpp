@@ -13,9 +13,11 @@
 #include "engine/core/MemoryLogSink.h"
 #include "engine/core/ServiceRegistry.h"
 #include "engine/core/World.h"
+#include "fuzz/FuzzRegistrations.h"
 #include "fuzz/FuzzFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    lw::fuzz::registerFuzzBuild();
     static const lw::fuzz::FuzzFolder folder;
     // LW_FUZZ_SHOW=1 says what became of each input, for checking seeds by hand.
     static const bool show = std::getenv("LW_FUZZ_SHOW") != nullptr;

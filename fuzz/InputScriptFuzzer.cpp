@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/InputScript.h"
+#include "fuzz/FuzzRegistrations.h"
 #include "engine/core/MemoryLogSink.h"
 #include "engine/core/ServiceRegistry.h"
 #include "engine/core/World.h"
@@ -37,6 +38,7 @@ const nlohmann::json& menuScene() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    lw::fuzz::registerFuzzBuild();
     // LW_FUZZ_SHOW=1 says what became of each input, for checking seeds by hand.
     static const bool show = std::getenv("LW_FUZZ_SHOW") != nullptr;
     std::optional<lw::InputScript> script;

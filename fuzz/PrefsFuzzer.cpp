@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MemoryLogSink.h"
 #include "engine/core/Prefs.h"
+#include "fuzz/FuzzRegistrations.h"
 #include "fuzz/FuzzFolder.h"
 
 namespace fs = std::filesystem;
@@ -58,6 +59,7 @@ bool soundValues(const std::string& text, std::map<std::string, int64_t>& out) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    lw::fuzz::registerFuzzBuild();
     static const lw::fuzz::FuzzFolder folder;
     folder.clear();
     const std::string text(reinterpret_cast<const char*>(data), size);

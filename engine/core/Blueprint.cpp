@@ -122,7 +122,7 @@ void Blueprint::compileNode(const nlohmann::json& j, int parent, int base, int d
         if (!j["template"].is_string()) fail(parentPath, "template", "expected a template name");
         tname = j["template"].get<std::string>();
         tmpl = library.templateJson(tname);
-        if (!tmpl) fail(parentPath, "template", "no template named '" + tname + "'");
+        if (!tmpl) fail(parentPath, "template", library.noTemplate(tname));
         for (auto& t : templateStack)
             if (t == tname) fail(parentPath, "template", "template '" + tname + "' contains itself");
     }

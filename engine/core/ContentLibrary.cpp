@@ -2,8 +2,10 @@
 
 #include <sstream>
 
+#include "engine/core/ContentArchive.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/FileReader.h"
+#include "engine/core/FolderArchive.h"
 #include "engine/core/JsonReader.h"
 
 namespace fs = std::filesystem;
@@ -14,11 +16,9 @@ namespace {
 
 const std::vector<std::string> kDefaultLayers = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
 
-nlohmann::json readJsonFile(const fs::path& path, const std::string& shown) {
-    FileReader::Result file = FileReader::read(path.string(), FileReader::kContentLimit);
-    if (!file.ok()) throw ContentError(shown, "", "", file.reason);
+nlohmann::json parseJson(const std::string& text, const std::string& shown) {
     try {
-        return JsonReader::parse(file.text);
+        return JsonReader::parse(text);
     } catch (const JsonReader::Error& e) {
         throw ContentError(shown, "", "", std::string("not valid JSON: ") + e.what());
     }
@@ -29,32 +29,18 @@ std::string lastSegment(const std::string& path) {
     return p == std::string::npos ? path : path.substr(p + 1);
 }
 
+bool endsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
 }  // namespace
 
 ContentLibrary::ContentLibrary() : layers_(kDefaultLayers) {}
 
-bool ContentLibrary::safeRelativePath(const std::string& relative) {
-    if (relative.empty() || relative.front() == '/' || relative.find('\\') != std::string::npos ||
-        relative.find('\0') != std::string::npos)
-        return false;
-    std::stringstream ss(relative);
-    std::string seg;
-    while (std::getline(ss, seg, '/'))
-        if (seg.empty() || seg == "." || seg == "..") return false;
-    return true;
-}
-
-fs::path ContentLibrary::resolveFile(const std::string& relative, const std::string& referringFile) const {
-    if (!safeRelativePath(relative))
-        throw ContentError(referringFile, "", "", "path '" + relative + "' leaves the content folder");
-    fs::path p = root_ / relative;
-    std::error_code ec;
-    fs::path canonRoot = fs::weakly_canonical(root_, ec);
-    fs::path canon = fs::weakly_canonical(p, ec);
-    auto rootStr = canonRoot.string();
-    if (!ec && canon.string().compare(0, rootStr.size(), rootStr) != 0)
-        throw ContentError(referringFile, "", "", "path '" + relative + "' leaves the content folder");
-    return p;
+nlohmann::json ContentLibrary::readJson(const std::string& name) const {
+    ContentArchive::Result file = archive_->read(name, FileReader::kContentLimit);
+    if (!file.ok()) throw ContentError(name, "", "", file.reason);
+    return parseJson(file.text, name);
 }
 
 nlohmann::json ContentLibrary::readNamedJson(const std::string& folder, const std::string& name,
@@ -62,20 +48,22 @@ nlohmann::json ContentLibrary::readNamedJson(const std::string& folder, const st
                                              const std::string& referringObject,
                                              const std::string& referringField) const {
     const std::string rel = folder + "/" + name + ".json";
-    if (root_.empty())
+    if (!archive_)
         throw ContentError(referringFile, referringObject, referringField,
                            "no content folder to read '" + rel + "' from; write the " + what + " in place");
-    fs::path path;
-    try {
-        path = resolveFile(rel, referringFile);
-    } catch (const ContentError&) {
-        throw ContentError(referringFile, referringObject, referringField,
-                           what + " name '" + name + "' leaves the content folder");
+    ContentArchive::Result file = archive_->read(rel, FileReader::kContentLimit);
+    switch (file.status) {
+        case ContentArchive::Result::Status::Ok:
+            return parseJson(file.text, rel);
+        case ContentArchive::Result::Status::Missing:
+            throw ContentError(referringFile, referringObject, referringField, "no " + what + " '" + rel + "'");
+        case ContentArchive::Result::Status::Outside:
+            throw ContentError(referringFile, referringObject, referringField,
+                               what + " name '" + name + "' leaves the content folder");
+        case ContentArchive::Result::Status::Failed:
+            break;
     }
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec))
-        throw ContentError(referringFile, referringObject, referringField, "no " + what + " '" + rel + "'");
-    return readJsonFile(path, rel);
+    throw ContentError(rel, "", "", file.reason);
 }
 
 void ContentLibrary::setSettings(const nlohmann::json& settings, const std::string& file) {
@@ -94,7 +82,7 @@ void ContentLibrary::setSettings(const nlohmann::json& settings, const std::stri
         const auto& b = settings["buildList"];
         if (!b.is_array()) throw ContentError(file, "", "buildList", "expected a list of scene paths");
         for (auto& e : b)
-            if (!e.is_string() || !safeRelativePath(e.get<std::string>() + ".json"))
+            if (!e.is_string() || !ContentArchive::safeName(e.get<std::string>() + ".json"))
                 throw ContentError(file, "", "buildList", "not a scene path inside the content folder: " + e.dump());
     }
 }
@@ -116,48 +104,40 @@ int ContentLibrary::layerIndex(const std::string& name) const {
     return -1;
 }
 
-void ContentLibrary::load(const fs::path& root) {
-    root_ = root;
-    std::error_code ec;
-    if (!fs::is_directory(root, ec)) throw ContentError(root.string(), "", "", "content folder not found");
-    fs::path settingsPath = root / "settings.json";
-    setSettings(readJsonFile(settingsPath, "settings.json"), "settings.json");
+void ContentLibrary::load(const fs::path& root) { load(std::make_shared<FolderArchive>(root)); }
 
-    fs::path tdir = root / "templates";
-    if (fs::is_directory(tdir, ec)) {
-        std::vector<fs::path> files;
-        fs::recursive_directory_iterator it(tdir, ec), end;
-        for (; !ec && it != end; it.increment(ec))
-            if (std::error_code typeEc; it->path().extension() == ".json" && !it->is_directory(typeEc))
-                files.push_back(it->path());
-        if (ec) throw ContentError("templates", "", "", "the folder cannot be read: " + ec.message());
-        std::sort(files.begin(), files.end());
-        for (auto& f : files) {
-            std::string shown = f.lexically_relative(root).generic_string();
-            std::string name = f.stem().string();
-            if (pendingTemplates_.count(name) || templates_.count(name))
-                throw ContentError(shown, "", "", "a second template named '" + name + "'");
-            addTemplateJson(name, readJsonFile(f, shown), shown);
-        }
+void ContentLibrary::load(std::shared_ptr<const ContentArchive> archive) {
+    archive_ = std::move(archive);
+    setSettings(readJson("settings.json"), "settings.json");
+
+    for (const std::string& file : archive_->list("templates")) {
+        std::string name = lastSegment(file);
+        if (name.size() <= 5 || !endsWith(name, ".json")) continue;
+        name.resize(name.size() - 5);
+        if (pendingTemplates_.count(name) || templates_.count(name))
+            throw ContentError(file, "", "", "a second template named '" + name + "'");
+        addTemplateJson(name, readJson(file), file);
     }
     if (settings_.contains("buildList")) {
         for (auto& e : settings_["buildList"]) {
             std::string path = e.get<std::string>();
             std::string rel = "scenes/" + path + ".json";
-            fs::path file = resolveFile(rel, "settings.json");
-            if (!fs::exists(file, ec))
+            ContentArchive::Result file = archive_->read(rel, FileReader::kContentLimit);
+            if (file.status == ContentArchive::Result::Status::Missing)
                 throw ContentError("settings.json", "", "buildList", "scene file '" + rel + "' not found");
-            addSceneJson(path, readJsonFile(file, rel), rel);
+            if (file.status == ContentArchive::Result::Status::Outside)
+                throw ContentError("settings.json", "", "", "path '" + rel + "' leaves the content folder");
+            if (!file.ok()) throw ContentError(rel, "", "", file.reason);
+            addSceneJson(path, parseJson(file.text, rel), rel);
         }
     }
     compileAll();
 }
 
-std::vector<std::string> ContentLibrary::readBuildList(const fs::path& root) {
-    std::error_code ec;
-    if (!fs::is_directory(root, ec)) throw ContentError(root.string(), "", "", "content folder not found");
+std::vector<std::string> ContentLibrary::readBuildList(std::shared_ptr<const ContentArchive> archive) {
     ContentLibrary settingsOnly;
-    settingsOnly.setSettings(readJsonFile(root / "settings.json", "settings.json"), "settings.json");
+    settingsOnly.archive_ = std::move(archive);
+    settingsOnly.setSettings(settingsOnly.readJson("settings.json"), "settings.json");
     std::vector<std::string> paths;
     for (auto& e : settingsOnly.setting("buildList", nlohmann::json::array())) paths.push_back(e.get<std::string>());
     return paths;
@@ -201,7 +181,7 @@ const Template* ContentLibrary::requireTemplate(const std::string& name, const s
                                                 const std::string& objectPath, const std::string& field,
                                                 bool compiled) {
     auto it = templates_.find(name);
-    if (it == templates_.end()) throw ContentError(file, objectPath, field, "no template named '" + name + "'");
+    if (it == templates_.end()) throw ContentError(file, objectPath, field, noTemplate(name));
     if (compiled && !it->second->compiled()) {
         auto p = pendingTemplates_.find(name);
         if (p != pendingTemplates_.end() && p->second.compiling)
@@ -219,6 +199,16 @@ void ContentLibrary::compileAll() {
         s->blueprint = Blueprint::compile(it->second["objects"], *this, s->file, false);
         pendingScenes_.erase(it);
     }
+}
+
+std::string ContentLibrary::noTemplate(const std::string& name) const {
+    // A folder without an index lists no templates: say so, rather than leave the reader
+    // looking at a file that is plainly there.
+    const std::string unlisted = archive_ && !archive_->indexed()
+                                     ? " (the content folder has no " + std::string(ContentArchive::kIndexName) +
+                                           " listing its templates; scripts/content-index writes one)"
+                                     : "";
+    return "no template named '" + name + "'" + unlisted;
 }
 
 const nlohmann::json* ContentLibrary::templateJson(const std::string& name) const {

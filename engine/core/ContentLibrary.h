@@ -14,20 +14,25 @@
 
 namespace lw {
 
-// Everything under content/: settings.json (the build list, layers, service settings),
-// scenes/<path>.json for each build-list entry, templates/**/<Name>.json. All of it is read
-// and checked when the game starts, so a content mistake stops the game at once with a
-// message naming file, object and field, instead of showing up in the middle of a level.
+class ContentArchive;
+
+// Everything in the content archive: settings.json (the build list, layers, service
+// settings), scenes/<path>.json for each build-list entry, templates/**/<Name>.json as the
+// archive's index lists them. All of it is read and checked when the game starts, so a
+// content mistake stops the game at once with a message naming file, object and field,
+// instead of showing up in the middle of a level.
 class ContentLibrary {
 public:
     ContentLibrary();
 
-    // Reads and compiles a content folder. Throws ContentError.
+    // Reads and compiles the content of an archive. Throws ContentError.
+    void load(std::shared_ptr<const ContentArchive> archive);
+    // The same for a content folder on the disk.
     void load(const std::filesystem::path& root);
-    // The build list of a content folder's settings.json, checked as load() checks it, with
+    // The build list of an archive's settings.json, checked as load() checks it, with
     // nothing else read: for a caller that must know the scenes before the services a full
     // load needs are up. Throws ContentError.
-    static std::vector<std::string> readBuildList(const std::filesystem::path& root);
+    static std::vector<std::string> readBuildList(std::shared_ptr<const ContentArchive> archive);
 
     // Building content in code (tests): the same checks as files.
     void setSettings(const nlohmann::json& settings, const std::string& file = "settings.json");
@@ -40,6 +45,8 @@ public:
     const Template* findTemplate(const std::string& name) const;
     // A template's JSON, for putting its tree into a scene or another template; null if none.
     const nlohmann::json* templateJson(const std::string& name) const;
+    // Why a template of that name is not found, for the message.
+    std::string noTemplate(const std::string& name) const;
     // The template a reference names, while compiling. `compiled` asks for its blueprint
     // to be ready (a template instanced inside another); a cycle is an error.
     const Template* requireTemplate(const std::string& name, const std::string& file,
@@ -56,7 +63,11 @@ public:
     nlohmann::json setting(const std::string& dottedPath, const nlohmann::json& fallback) const;
     // Layer number by name (settings "layers"), or -1.
     int layerIndex(const std::string& name) const;
-    const std::filesystem::path& root() const { return root_; }
+    // Where the files come from; null for content built in code.
+    const ContentArchive* archive() const { return archive_.get(); }
+    // The archive the files content names come from (fonts, graphs, bindings), for content
+    // built in code; load() sets its own.
+    void setArchive(std::shared_ptr<const ContentArchive> archive) { archive_ = std::move(archive); }
 
     // The JSON of `<folder>/<name>.json`, a file a content field names by `name` (an animator
     // graph, a clip library). `what` says what it is in messages; errors name the referring
@@ -64,11 +75,6 @@ public:
     nlohmann::json readNamedJson(const std::string& folder, const std::string& name, const std::string& what,
                                  const std::string& referringFile, const std::string& referringObject,
                                  const std::string& referringField) const;
-
-    // A file named by content, checked to lie inside the content root. Throws ContentError.
-    std::filesystem::path resolveFile(const std::string& relative, const std::string& referringFile) const;
-    // Whether a path names a file inside `root` (no absolute paths, no "..").
-    static bool safeRelativePath(const std::string& relative);
 
     // Assets made by services (meshes, sprites, clips), by type and name.
     template <class T>
@@ -91,8 +97,10 @@ private:
         bool compiling = false;
     };
     void compileTemplate(const std::string& name);
+    // A JSON file of the archive, by name. Throws ContentError naming it.
+    nlohmann::json readJson(const std::string& name) const;
 
-    std::filesystem::path root_;
+    std::shared_ptr<const ContentArchive> archive_;
     nlohmann::json settings_ = nlohmann::json::object();
     std::vector<std::string> layers_;
     std::map<std::string, std::unique_ptr<Template>> templates_;

@@ -30,6 +30,9 @@ class FileReader {
     static constexpr size_t kContentLimit = size_t{4} << 20;
     // The preferences hold a handful of integers.
     static constexpr size_t kPrefsLimit = size_t{1} << 20;
+    // Fonts: each face the game ships is under 1 MB; one with every script in it is some
+    // tens of MB, more than a phone should hold for its labels.
+    static constexpr size_t kFontLimit = size_t{16} << 20;
     // An input script of hours of recorded play stays well under this.
     static constexpr size_t kInputScriptLimit = size_t{16} << 20;
 

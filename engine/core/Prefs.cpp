@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -22,18 +21,6 @@ namespace fs = std::filesystem;
 namespace lw {
 
 Prefs::Prefs(std::string path, Log* log) : path_(std::move(path)), log_(log) { load(); }
-
-std::string Prefs::defaultPath() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    fs::path base;
-    if (xdg && *xdg) {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = fs::path(home && *home ? home : ".") / ".local" / "share";
-    }
-    return (base / "lastwave" / "prefs.json").string();
-}
 
 namespace {
 

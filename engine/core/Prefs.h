@@ -34,9 +34,6 @@ public:
     bool savesAllowed() const { return refusal_.empty(); }
 
     const std::string& path() const { return path_; }
-    // Where the game keeps its preferences when no --prefs is given:
-    // $XDG_DATA_HOME/lastwave/prefs.json, else ~/.local/share/lastwave/prefs.json.
-    static std::string defaultPath();
 
 private:
     void load();

@@ -28,6 +28,7 @@ class Template;
 
 struct WorldConfig {
     std::string prefsPath;   // empty: preferences kept in memory only (tests)
+    std::string dataFolder;  // where the game writes what it keeps (screenshots); empty: nowhere
     uint32_t seed = 5489u;
     bool headless = true;
     bool mobile = false;                // start with the touch controls
@@ -53,6 +54,7 @@ public:
     RoutineScheduler& routines() { return routines_; }
     DelayedCalls& delayedCalls() { return delayed_; }
     const WorldConfig& config() const { return config_; }
+    const std::string& dataFolder() const { return config_.dataFolder; }
     bool headless() const { return config_.headless; }
 
     // Engine services, one per type, stepped in the order they were added.

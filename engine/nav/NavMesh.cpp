@@ -74,6 +74,9 @@ struct NavMesh::Impl {
         filter.setExcludeFlags(0);
     }
     ~Impl() { release(); }
+    // The Detour mesh, its query and the crowd from Recast's polygons. Returns the step that
+    // failed, or null.
+    const char* createDetour(dtNavMeshCreateParams params, float maxAgentRadius);
     void release() {
         dtFreeCrowd(crowd);
         dtFreeNavMeshQuery(query);
@@ -229,65 +232,81 @@ float settingFloat(World& w, const char* key, float fallback, float lo, float hi
 
 }  // namespace
 
-bool NavMesh::build() {
-    for (NavAgent* a : impl_->agents) a->agentIndex_ = -1;
-    impl_->release();
+// ---- building ---------------------------------------------------------------------------
 
-    std::vector<float> verts;
-    std::vector<int> tris;
+namespace {
+
+// The grid's cells: `cs` across, `ch` high.
+struct Cells {
+    float cs, ch;
+};
+Cells cellsFor(const NavMeshSettings& s) {
+    const float cs = s.cellSize > 0.f ? s.cellSize : std::max(0.05f, s.agentRadius / 2.5f);
+    return {cs, s.cellHeight > 0.f ? s.cellHeight : cs * 0.5f};
+}
+
+// The level's triangles in world space as Recast takes them, and each collider's part.
+struct LevelGeometry {
+    std::vector<float> verts;  // x, y, z
+    std::vector<int> tris;     // three vertex indices each, turned up
+    std::vector<Piece> pieces;
+    int vertexCount() const { return static_cast<int>(verts.size() / 3); }
+    int triangleCount() const { return static_cast<int>(tris.size() / 3); }
+};
+
+// Adds one collider's triangles. Geometry farther out than a level may lie is refused here,
+// naming the collider, before any grid is sized from it.
+void addCollider(LevelGeometry& level, Collider& c, float cs, const std::string& sceneFile) {
     std::vector<Vec3> local;
     std::vector<int> localIdx;
-    std::vector<Piece> pieces;
-    const NavMeshSettings& s = settings_;
-    const float cs = s.cellSize > 0.f ? s.cellSize : std::max(0.05f, s.agentRadius / 2.5f);
-    const float ch = s.cellHeight > 0.f ? s.cellHeight : cs * 0.5f;
-    const SceneAsset* scene = world_.scenes().active();
-    const std::string sceneFile = scene ? scene->file : "";
-    for (Collider* c : world_.findAll<Collider>()) {
-        if (!isLevelGeometry(*c)) continue;
-        local.clear();
-        localIdx.clear();
-        c->localTriangles(local, localIdx);
-        int base = static_cast<int>(verts.size() / 3);
-        const Transform& t = c->transform();
-        Piece piece{c, {}, 0.0};
-        float far = 0.f;
-        for (Vec3 v : local) {
-            Vec3 wv = t.transformPoint(v);
-            // NaN, from an infinite scale, counts as farthest of all.
-            const float away = std::max({std::fabs(wv.x), std::fabs(wv.y), std::fabs(wv.z)});
-            far = std::isnan(away) ? away : std::max(far, away);
-            piece.box.add(wv);
-            verts.insert(verts.end(), {wv.x, wv.y, wv.z});
-        }
-        if (!(far <= kWorldHalfExtent))
-            throw ContentError(sceneFile, c->object().path(), "",
-                               format("its {0} reaches {1} m from the origin; level geometry must lie within {2} m of it "
-                                      "on every axis",
-                                      c->type() ? c->type()->name : std::string("collider"),
-                                      std::isfinite(far) ? formatNumber(far, "0.#") : std::string("infinitely far"),
-                                      formatNumber(kWorldHalfExtent, "0")));
-        for (size_t i = 0; i + 2 < localIdx.size(); i += 3) {
-            int a = base + localIdx[i], b = base + localIdx[i + 1], d = base + localIdx[i + 2];
-            // Faces are judged walkable by their upward normal; a face turned down (the
-            // underside of a box) is taken as turned up, inside the solid anyway.
-            const float* p0 = &verts[static_cast<size_t>(a) * 3];
-            const float* p1 = &verts[static_cast<size_t>(b) * 3];
-            const float* p2 = &verts[static_cast<size_t>(d) * 3];
-            float e0x = p1[0] - p0[0], e0z = p1[2] - p0[2], e1x = p2[0] - p0[0], e1z = p2[2] - p0[2];
-            float ny = e0z * e1x - e0x * e1z;
-            if (ny < 0.f) std::swap(b, d);
-            tris.insert(tris.end(), {a, b, d});
-            piece.surfaceCells += columnsUnder(p0, p1, p2, cs);
-        }
-        if (!local.empty()) pieces.push_back(piece);
+    c.localTriangles(local, localIdx);
+    const int base = level.vertexCount();
+    const Transform& t = c.transform();
+    Piece piece{&c, {}, 0.0};
+    float far = 0.f;
+    for (Vec3 v : local) {
+        Vec3 wv = t.transformPoint(v);
+        // NaN, from an infinite scale, counts as farthest of all.
+        const float away = std::max({std::fabs(wv.x), std::fabs(wv.y), std::fabs(wv.z)});
+        far = std::isnan(away) ? away : std::max(far, away);
+        piece.box.add(wv);
+        level.verts.insert(level.verts.end(), {wv.x, wv.y, wv.z});
     }
-    if (tris.empty()) return false;
-    checkGrid(pieces, sceneFile, cs, ch);
+    if (!(far <= kWorldHalfExtent))
+        throw ContentError(sceneFile, c.object().path(), "",
+                           format("its {0} reaches {1} m from the origin; level geometry must lie within {2} m of it "
+                                  "on every axis",
+                                  c.type() ? c.type()->name : std::string("collider"),
+                                  std::isfinite(far) ? formatNumber(far, "0.#") : std::string("infinitely far"),
+                                  formatNumber(kWorldHalfExtent, "0")));
+    for (size_t i = 0; i + 2 < localIdx.size(); i += 3) {
+        int a = base + localIdx[i], b = base + localIdx[i + 1], d = base + localIdx[i + 2];
+        // Faces are judged walkable by their upward normal; a face turned down (the
+        // underside of a box) is taken as turned up, inside the solid anyway.
+        const float* p0 = &level.verts[static_cast<size_t>(a) * 3];
+        const float* p1 = &level.verts[static_cast<size_t>(b) * 3];
+        const float* p2 = &level.verts[static_cast<size_t>(d) * 3];
+        float e0x = p1[0] - p0[0], e0z = p1[2] - p0[2], e1x = p2[0] - p0[0], e1z = p2[2] - p0[2];
+        float ny = e0z * e1x - e0x * e1z;
+        if (ny < 0.f) std::swap(b, d);
+        level.tris.insert(level.tris.end(), {a, b, d});
+        piece.surfaceCells += columnsUnder(p0, p1, p2, cs);
+    }
+    if (!local.empty()) level.pieces.push_back(piece);
+}
 
+LevelGeometry gatherLevelGeometry(World& world, float cs, const std::string& sceneFile) {
+    LevelGeometry level;
+    for (Collider* c : world.findAll<Collider>())
+        if (isLevelGeometry(*c)) addCollider(level, *c, cs, sceneFile);
+    return level;
+}
+
+// Recast's settings for the agent and the level's bounds.
+rcConfig recastConfig(const NavMeshSettings& s, Cells cells, const LevelGeometry& level) {
     rcConfig cfg{};
-    cfg.cs = cs;
-    cfg.ch = ch;
+    cfg.cs = cells.cs;
+    cfg.ch = cells.ch;
     cfg.walkableSlopeAngle = s.agentSlope;
     cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
     cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / cfg.ch));
@@ -299,48 +318,52 @@ bool NavMesh::build() {
     cfg.maxVertsPerPoly = kMaxVertsPerPoly;
     cfg.detailSampleDist = cfg.cs * 6.f;
     cfg.detailSampleMaxError = cfg.ch;
-    int nverts = static_cast<int>(verts.size() / 3), ntris = static_cast<int>(tris.size() / 3);
-    rcCalcBounds(verts.data(), nverts, cfg.bmin, cfg.bmax);
+    rcCalcBounds(level.verts.data(), level.vertexCount(), cfg.bmin, cfg.bmax);
     // Recast rounds surface heights up to the next cell boundary. Starting the grid a
     // hair less than a cell low puts boundaries just above surfaces on the cell grid
     // (a floor at 0 with its underside at -1), so agents stand on the floor, not a cell
     // above it.
     cfg.bmin[1] -= cfg.ch - 0.002f;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    return cfg;
+}
 
-    auto fail = [&](const char* stage) {
-        world_.log().error(std::string("Navigation: building the navigation mesh failed at ") + stage);
-        return false;
-    };
-    RecastParts r;
-    rcContext* ctx = &impl_->ctx;
+// Recast's steps from the triangles to the polygon and detail meshes. Returns the step that
+// failed, or null.
+const char* buildPolygons(rcContext* ctx, const rcConfig& cfg, const LevelGeometry& level, RecastParts& r) {
+    const int nverts = level.vertexCount(), ntris = level.triangleCount();
     r.solid = rcAllocHeightfield();
     if (!r.solid || !rcCreateHeightfield(ctx, *r.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-        return fail("the height field");
+        return "the height field";
     std::vector<unsigned char> areas(static_cast<size_t>(ntris), 0);
-    rcMarkWalkableTriangles(ctx, cfg.walkableSlopeAngle, verts.data(), nverts, tris.data(), ntris, areas.data());
-    if (!rcRasterizeTriangles(ctx, verts.data(), nverts, tris.data(), areas.data(), ntris, *r.solid, cfg.walkableClimb))
-        return fail("rasterising");
+    rcMarkWalkableTriangles(ctx, cfg.walkableSlopeAngle, level.verts.data(), nverts, level.tris.data(), ntris,
+                            areas.data());
+    if (!rcRasterizeTriangles(ctx, level.verts.data(), nverts, level.tris.data(), areas.data(), ntris, *r.solid,
+                              cfg.walkableClimb))
+        return "rasterising";
     rcFilterLowHangingWalkableObstacles(ctx, cfg.walkableClimb, *r.solid);
     rcFilterLedgeSpans(ctx, cfg.walkableHeight, cfg.walkableClimb, *r.solid);
     rcFilterWalkableLowHeightSpans(ctx, cfg.walkableHeight, *r.solid);
     r.chf = rcAllocCompactHeightfield();
     if (!r.chf || !rcBuildCompactHeightfield(ctx, cfg.walkableHeight, cfg.walkableClimb, *r.solid, *r.chf))
-        return fail("the compact height field");
-    if (!rcErodeWalkableArea(ctx, cfg.walkableRadius, *r.chf)) return fail("eroding by the agent radius");
-    if (!rcBuildDistanceField(ctx, *r.chf)) return fail("the distance field");
-    if (!rcBuildRegions(ctx, *r.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("the regions");
+        return "the compact height field";
+    if (!rcErodeWalkableArea(ctx, cfg.walkableRadius, *r.chf)) return "eroding by the agent radius";
+    if (!rcBuildDistanceField(ctx, *r.chf)) return "the distance field";
+    if (!rcBuildRegions(ctx, *r.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return "the regions";
     r.contours = rcAllocContourSet();
     if (!r.contours || !rcBuildContours(ctx, *r.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *r.contours))
-        return fail("the contours");
+        return "the contours";
     r.poly = rcAllocPolyMesh();
-    if (!r.poly || !rcBuildPolyMesh(ctx, *r.contours, cfg.maxVertsPerPoly, *r.poly)) return fail("the polygons");
+    if (!r.poly || !rcBuildPolyMesh(ctx, *r.contours, cfg.maxVertsPerPoly, *r.poly)) return "the polygons";
     r.detail = rcAllocPolyMeshDetail();
     if (!r.detail ||
         !rcBuildPolyMeshDetail(ctx, *r.poly, *r.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *r.detail))
-        return fail("the detail mesh");
-    if (r.poly->npolys == 0) return false;  // nothing walkable
+        return "the detail mesh";
+    return nullptr;
+}
 
+// What Detour needs to make its mesh from Recast's; every polygon is marked walkable.
+dtNavMeshCreateParams detourParams(RecastParts& r, const rcConfig& cfg, const NavMeshSettings& s) {
     for (int i = 0; i < r.poly->npolys; ++i) r.poly->flags[i] = kWalkFlag;
     dtNavMeshCreateParams p{};
     p.verts = r.poly->verts;
@@ -363,34 +386,65 @@ bool NavMesh::build() {
     p.cs = cfg.cs;
     p.ch = cfg.ch;
     p.buildBvTree = true;
+    return p;
+}
+
+}  // namespace
+
+const char* NavMesh::Impl::createDetour(dtNavMeshCreateParams params, float maxAgentRadius) {
     unsigned char* data = nullptr;
     int dataSize = 0;
-    if (!dtCreateNavMeshData(&p, &data, &dataSize)) return fail("the Detour mesh data");
-    impl_->mesh = dtAllocNavMesh();
-    if (!impl_->mesh || dtStatusFailed(impl_->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+    if (!dtCreateNavMeshData(&params, &data, &dataSize))
+        return "the Detour mesh data";
+    mesh = dtAllocNavMesh();
+    if (!mesh || dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
         dtFree(data);
-        impl_->release();
-        return fail("the Detour mesh");
+        release();
+        return "the Detour mesh";
     }
-    impl_->query = dtAllocNavMeshQuery();
-    if (!impl_->query || dtStatusFailed(impl_->query->init(impl_->mesh, 2048))) {
-        impl_->release();
-        return fail("the mesh query");
+    query = dtAllocNavMeshQuery();
+    if (!query || dtStatusFailed(query->init(mesh, 2048))) {
+        release();
+        return "the mesh query";
     }
-    impl_->crowd = dtAllocCrowd();
-    float maxRadius = s.agentRadius * 2.f;
-    for (NavAgent* a : impl_->agents) maxRadius = std::max(maxRadius, a->radius);
-    if (!impl_->crowd || !impl_->crowd->init(kMaxAgents, std::max(maxRadius, 1.f), impl_->mesh)) {
-        impl_->release();
-        return fail("the crowd");
+    crowd = dtAllocCrowd();
+    if (!crowd || !crowd->init(kMaxAgents, std::max(maxAgentRadius, 1.f), mesh)) {
+        release();
+        return "the crowd";
     }
     // Avoidance sampling: enough for a pack of zombies, cheap enough for eighty of them.
-    dtObstacleAvoidanceParams avoid = *impl_->crowd->getObstacleAvoidanceParams(0);
+    dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
     avoid.velBias = 0.5f;
     avoid.adaptiveDivs = 5;
     avoid.adaptiveRings = 2;
     avoid.adaptiveDepth = 2;
-    impl_->crowd->setObstacleAvoidanceParams(0, &avoid);
+    crowd->setObstacleAvoidanceParams(0, &avoid);
+    return nullptr;
+}
+
+bool NavMesh::build() {
+    for (NavAgent* a : impl_->agents) a->agentIndex_ = -1;
+    impl_->release();
+
+    const Cells cells = cellsFor(settings_);
+    const SceneAsset* scene = world_.scenes().active();
+    const std::string sceneFile = scene ? scene->file : "";
+    const LevelGeometry level = gatherLevelGeometry(world_, cells.cs, sceneFile);
+    if (level.tris.empty()) return false;
+    checkGrid(level.pieces, sceneFile, cells.cs, cells.ch);
+
+    auto fail = [&](const char* stage) {
+        world_.log().error(std::string("Navigation: building the navigation mesh failed at ") + stage);
+        return false;
+    };
+    const rcConfig cfg = recastConfig(settings_, cells, level);
+    RecastParts r;
+    if (const char* stage = buildPolygons(&impl_->ctx, cfg, level, r)) return fail(stage);
+    if (r.poly->npolys == 0) return false;  // nothing walkable
+
+    float maxRadius = settings_.agentRadius * 2.f;
+    for (NavAgent* a : impl_->agents) maxRadius = std::max(maxRadius, a->radius);
+    if (const char* stage = impl_->createDetour(detourParams(r, cfg, settings_), maxRadius)) return fail(stage);
     impl_->polygons = r.poly->npolys;
     std::vector<NavAgent*> waiting = impl_->agents;
     for (NavAgent* a : waiting) placeAgent(*a);

@@ -1,8 +1,10 @@
 #include "engine/render/Font.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
+
+#include "engine/core/ContentArchive.h"
+#include "engine/core/ContentLibrary.h"
+#include "engine/core/FileReader.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
@@ -21,24 +23,40 @@ struct Font::Impl {
     int ascent = 0, descent = 0, lineGap = 0;
 };
 
-Font& Font::regular() {
-    static Font f("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    return f;
+Font& Font::fromContent(ContentLibrary& content, const std::string& name) {
+    if (Font* f = content.asset<Font>(name)) return *f;
+    const ContentArchive* archive = content.archive();
+    std::shared_ptr<Font> font;
+    if (!archive) {
+        font = std::make_shared<Font>(name, "");
+        font->error_ = "there is no content folder to read it from";
+    } else if (ContentArchive::Result file = archive->read(name, FileReader::kFontLimit); !file.ok()) {
+        font = std::make_shared<Font>(archive->where() + "/" + name, "");
+        font->error_ = file.reason;
+    } else {
+        font = std::make_shared<Font>(archive->where() + "/" + name, std::move(file.text));
+    }
+    Font& ref = *font;
+    content.addAsset<Font>(name, std::move(font));
+    return ref;
 }
 
-Font& Font::bold() {
-    static Font f("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
-    return f;
-}
+Font& Font::regular(ContentLibrary& content) { return fromContent(content, "fonts/DejaVuSans.ttf"); }
+Font& Font::bold(ContentLibrary& content) { return fromContent(content, "fonts/DejaVuSans-Bold.ttf"); }
 
-Font::Font(const std::string& path) : path_(path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;
+Font::Font(std::string path, std::string data) : path_(std::move(path)) {
+    // The smallest font file holds more than its table directory's 12-byte header.
+    if (data.size() < 12) {
+        error_ = data.empty() ? "is empty" : "is not a TrueType font";
+        return;
+    }
     auto impl = std::make_unique<Impl>();
-    impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (impl->data.empty()) return;
+    impl->data.assign(data.begin(), data.end());
     int offset = stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) return;
+    if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
+        error_ = "is not a TrueType font";
+        return;
+    }
     stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->lineGap);
     impl_ = std::move(impl);
 }

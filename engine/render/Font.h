@@ -10,21 +10,28 @@
 
 namespace lw {
 
+class ContentLibrary;
+
 // A TrueType face read with stb_truetype. Glyphs are rasterised at the pixel size they are
 // drawn at, so labels stay sharp at every canvas scale.
 class Font {
 public:
-    // The game's faces (DejaVu Sans and DejaVu Sans Bold); not ok() when the file is missing.
-    static Font& regular();
-    static Font& bold();
+    // The game's faces, shipped with its content: fonts/DejaVuSans.ttf and
+    // fonts/DejaVuSans-Bold.ttf. Read once and kept with the content; not ok() when the file
+    // cannot be read, with the reason in error().
+    static Font& regular(ContentLibrary& content);
+    static Font& bold(ContentLibrary& content);
 
-    explicit Font(const std::string& path);
+    // A face from the bytes of a font file; `path` names it in messages.
+    Font(std::string path, std::string data);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
     bool ok() const { return impl_ != nullptr; }
     const std::string& path() const { return path_; }
+    // Why the face is not ok: "does not exist", "is not a font file".
+    const std::string& error() const { return error_; }
 
     // Vertical metrics for a font size in pixels (the size is the line height from the
     // highest ascender to the lowest descender).
@@ -58,9 +65,12 @@ public:
     static uint32_t drawable(const Font& f, uint32_t cp);
 
 private:
+    static Font& fromContent(ContentLibrary& content, const std::string& name);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string path_;
+    std::string error_;
 };
 
 }  // namespace lw

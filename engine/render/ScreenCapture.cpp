@@ -57,13 +57,6 @@ void ScreenCapture::onPhase(FramePhase phase) {
     if (phase == FramePhase::EndOfFrame) flush();
 }
 
-std::string ScreenCapture::dataFolder() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return std::string(xdg) + "/lastwave";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : ".") + "/.local/share/lastwave";
-}
-
 bool ScreenCapture::folderExists(const std::string& path) {
     std::error_code ec;
     return fs::is_directory(path, ec);

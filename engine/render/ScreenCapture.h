@@ -32,8 +32,6 @@ public:
 
     void onPhase(FramePhase phase) override;
 
-    // The application's data folder: $XDG_DATA_HOME/lastwave, else ~/.local/share/lastwave.
-    static std::string dataFolder();
     static bool folderExists(const std::string& path);
     static bool fileExists(const std::string& path);
     // Creates the folder and its missing parents; false when it cannot, with the reason in

@@ -12,11 +12,11 @@ namespace lw {
 
 void Text::paint(const Context& ctx, Painter& p) const {
     if (text.empty()) return;
-    Font& font = bold ? Font::bold() : Font::regular();
+    Font& font = bold ? Font::bold(world().content()) : Font::regular(world().content());
     if (!font.ok()) {
         // The faces are the same for every label: say it once.
         static bool warned = false;
-        if (!warned) world().log().error("[Renderer] cannot read the font " + font.path());
+        if (!warned) world().log().error("[Renderer] cannot read the font " + font.path() + ": " + font.error());
         warned = true;
         return;
     }

@@ -22,7 +22,11 @@ std::string HighResScreenshot::FreePath(const std::string& folder, const std::st
 
 void HighResScreenshot::onUpdate() {
     if (!Input::of(world()).getKeyDown(ScreenShotKey)) return;
-    std::string folder = ScreenCapture::dataFolder() + "/Screenshots";
+    if (world().dataFolder().empty()) {
+        world().log().error("Screenshot not saved: there is no data folder to keep it in");
+        return;
+    }
+    std::string folder = world().dataFolder() + "/Screenshots";
     std::string reason;
     if (!ScreenCapture::folderExists(folder) && !ScreenCapture::createFolder(folder, &reason)) {
         // No place to keep pictures is no reason to stop the game.

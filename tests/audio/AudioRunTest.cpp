@@ -20,6 +20,7 @@ void writeContent(const TempDir& dir) {
         {"template": "SoundManager"}]})");
     lw::test::writeFile(dir.file("content/templates/audio/SoundManager.json"),
                         lw::test::readFile(std::string(LW_CONTENT_DIR) + "/templates/audio/SoundManager.json"));
+    lw::test::writeContentIndex(dir.file("content"));
 }
 
 // Runs it in a window with extra environment. The GL driver's own leftovers at exit cannot

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/core/CompileContext.h"
+#include "engine/core/ContentArchive.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
@@ -149,8 +150,8 @@ TEST(Content, AnInstanceOverridesFieldsInsideItsTemplate) {
 
 TEST(Content, PathsStayInsideTheContentFolder) {
     for (const char* bad : {"../outside", "/etc/passwd", "a/../../b", "a//b", "a\\b", ""})
-        EXPECT_FALSE(lw::ContentLibrary::safeRelativePath(bad)) << bad;
-    EXPECT_TRUE(lw::ContentLibrary::safeRelativePath("scenes/Scenes/Level01.json"));
+        EXPECT_FALSE(lw::ContentArchive::safeName(bad)) << bad;
+    EXPECT_TRUE(lw::ContentArchive::safeName("scenes/Scenes/Level01.json"));
     TestWorld w;
     EXPECT_THROW(w->content().setSettings(json::parse(R"({"buildList": ["../../etc/x"]})")), lw::ContentError);
 }
@@ -209,6 +210,7 @@ struct ContentFolder {
     void scene(const std::string& text) { lw::test::writeFile(dir.file("scenes/Level.json"), text); }
     lw::ContentError loadError() {
         TestWorld w;
+        lw::test::writeContentIndex(dir.path());
         try {
             w->content().load(dir.path());
         } catch (const lw::ContentError& e) {

@@ -84,14 +84,6 @@ TEST_F(PrefsFixture, AnUnwritableLocationFailsLoudly) {
     EXPECT_EQ(sink->messages(lw::LogLevel::Error).size(), 1u);
 }
 
-TEST(PrefsPath, FollowsTheUsersDataFolder) {
-    setenv("XDG_DATA_HOME", "/tmp/xdg-test", 1);
-    EXPECT_EQ(lw::Prefs::defaultPath(), "/tmp/xdg-test/lastwave/prefs.json");
-    unsetenv("XDG_DATA_HOME");
-    setenv("HOME", "/home/player", 1);
-    EXPECT_EQ(lw::Prefs::defaultPath(), "/home/player/.local/share/lastwave/prefs.json");
-}
-
 namespace {
 
 // Runs `check` in a child process without root's rights (a file's permissions hold there),

@@ -51,7 +51,7 @@ TEST(LayerCheck, NamesEveryWrongWayIncludeWithItsLine) {
         "engine/core/Clock.h:5: engine/core may not include engine/input/Input.h (layer input): it may include core",
         "engine/audio/Device.cpp:3: engine/audio may not include engine/render/Camera.h (layer render): it may include "
         "audio, core",
-        "game/Hud.cpp:3: game may not include <SDL2/SDL.h>: SDL belongs to engine/input and engine/render, behind its "
+        "game/Hud.cpp:3: game may not include <SDL2/SDL.h>: SDL belongs to engine/input and engine/render and engine/platform, behind its "
         "service's own interface",
         "game/Hud.cpp:5: game may not include <epoxy/gl.h>: OpenGL belongs to engine/render, behind its service's own "
         "interface",

@@ -48,6 +48,8 @@ struct Pictures : ::testing::Test {
         writeFile(content + "/templates/ui/LevelCanvas.json", canvas.dump());
         writeFile(content + "/scenes/Scenes/Level01.json", R"({"objects": [{"template": "LevelCanvas"}]})");
         writeFile(content + "/settings.json", R"({"buildList": ["MainMenu", "LevelSelect", "Scenes/Level01"]})");
+        lw::test::copyFonts(content);
+        lw::test::writeContentIndex(content);
         writeFile(dir.file("prefs.json"), R"({"unlockedLevel": 3})");
     }
 

@@ -32,6 +32,7 @@ struct MenuRun : ::testing::Test {
         writeFile(content + "/scenes/Scenes/Level02.json", R"({"objects": [{"template": "LevelCanvasFinal"}]})");
         writeFile(content + "/settings.json",
                   R"({"buildList": ["MainMenu", "LevelSelect", "Scenes/Level01", "Scenes/Level02"]})");
+        lw::test::writeContentIndex(content);
     }
     lw::test::ProgramResult run(const std::string& script, std::vector<std::string> extra = {}) {
         std::string p = dir.file("script.txt");

@@ -18,10 +18,13 @@ namespace fs = std::filesystem;
 using lw::test::Picture;
 Picture load(const std::string& path) { return Picture::load(path); }
 
-// Runs the demo scene in a window; skips when there is no display to open one on.
+// Runs the demo scene in a window, from a copy of its folder with the game's fonts in it;
+// skips when there is no display to open one on.
 lw::test::ProgramResult runWindowed(const lw::test::TempDir& dir, const std::string& script) {
     lw::test::writeFile(dir.file("script.txt"), script);
-    return lw::test::runLastwaveWindowed({"--content", std::string(LW_FIXTURES_DIR) + "/render", "--input", dir.file("script.txt")});
+    fs::copy(std::string(LW_FIXTURES_DIR) + "/render", dir.file("demo"), fs::copy_options::recursive);
+    lw::test::copyFonts(dir.file("demo"));
+    return lw::test::runLastwaveWindowed({"--content", dir.file("demo"), "--input", dir.file("script.txt")});
 }
 
 #define SKIP_WITHOUT_DISPLAY(result)                                                        \
@@ -137,8 +140,7 @@ TEST(Window, TheScreenshotKeySavesTwiceTheScreenSizeInTheDataFolder) {
 
 TEST(HighResScreenshot, TheKeyLogsThePathAndHeadlessRunsSayNothingIsDrawn) {
     lw::test::TempDir dir;
-    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
-    lw::test::TestWorld w;
+    lw::test::TestWorld w("", 1, false, dir.path() + "/lastwave");
     w.installServices();
     w.addScene("S", nlohmann::json::array({{{"name", "Shot"}, {"components", {{{"type", "HighResScreenshot"}, {"ScreenShotKey", "P"}}}}}}));
     w.compile();
@@ -149,7 +151,6 @@ TEST(HighResScreenshot, TheKeyLogsThePathAndHeadlessRunsSayNothingIsDrawn) {
     EXPECT_EQ(w.log().count("Screenshot saved to: "), 0);
     w.input().feedKey(lw::KeyCode::P, true);
     w.step();
-    unsetenv("XDG_DATA_HOME");
     std::string folder = dir.path() + "/lastwave/Screenshots";
     EXPECT_TRUE(lw::ScreenCapture::folderExists(folder));
     EXPECT_EQ(lw::HighResScreenshot::ScreenShotName("2026-01-02-03-04-05"), "screenshot_2026-01-02-03-04-05.png");

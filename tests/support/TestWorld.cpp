@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,10 +12,12 @@
 
 namespace lw::test {
 
-TestWorld::TestWorld(std::string prefsPath, uint32_t seed, bool mobile) : log_(std::make_shared<MemoryLogSink>()) {
+TestWorld::TestWorld(std::string prefsPath, uint32_t seed, bool mobile, std::string dataFolder)
+    : log_(std::make_shared<MemoryLogSink>()) {
     WorldConfig cfg;
     cfg.mobile = mobile;
     cfg.prefsPath = std::move(prefsPath);
+    cfg.dataFolder = std::move(dataFolder);
     cfg.seed = seed;
     cfg.logSink = log_;
     world_ = std::make_unique<World>(cfg);
@@ -71,6 +74,31 @@ void writeFile(const std::string& path, const std::string& text) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream out(path, std::ios::binary);
     out << text;
+}
+
+std::vector<std::string> contentFiles(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    for (auto& e : fs::recursive_directory_iterator(dir)) {
+        std::error_code ec;
+        if (e.is_directory(ec)) continue;
+        std::string name = e.path().lexically_relative(dir).generic_string();
+        if (name != "index.txt") names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void writeContentIndex(const std::string& dir) {
+    std::string text;
+    for (auto& n : contentFiles(dir)) text += n + "\n";
+    writeFile(dir + "/index.txt", text);
+}
+
+void copyFonts(const std::string& dir) {
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy(std::string(LW_CONTENT_DIR) + "/fonts", dir + "/fonts",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace lw::test

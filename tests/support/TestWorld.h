@@ -13,7 +13,8 @@ namespace lw::test {
 // A headless world with the log captured, stepped at a fixed 1/60 s unless told otherwise.
 class TestWorld {
 public:
-    explicit TestWorld(std::string prefsPath = "", uint32_t seed = 1, bool mobile = false);
+    explicit TestWorld(std::string prefsPath = "", uint32_t seed = 1, bool mobile = false,
+                       std::string dataFolder = "");
 
     // Installs every registered engine service (physics, navigation, ...), headless. Call
     // before adding content.
@@ -54,5 +55,13 @@ private:
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);
+
+// The files a content folder's index.txt must list: everything in it but folders and the
+// index itself, as scripts/content-index writes them.
+std::vector<std::string> contentFiles(const std::string& dir);
+// Writes the index of a content folder made by a test, so its templates are listed.
+void writeContentIndex(const std::string& dir);
+// Copies the game's fonts into a content folder made by a test that draws text.
+void copyFonts(const std::string& dir);
 
 }  // namespace lw::test

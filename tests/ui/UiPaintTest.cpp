@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FolderArchive.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/render/Painter.h"
 #include "engine/render/RenderScene.h"
@@ -79,6 +80,8 @@ json rect(json fields) {
 struct Painted {
     lw::test::TestWorld w;
     explicit Painted(json children) {
+        // Labels need the game's fonts.
+        w->content().setArchive(std::make_shared<lw::FolderArchive>(LW_CONTENT_DIR));
         w.installServices();
         w.addScene("S", json::array({{{"name", "Canvas"}, {"components", json::array({{{"type", "Canvas"}}})},
                                       {"children", children}}}));

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "engine/core/World.h"
 #include "engine/render/ScreenCapture.h"
 #include "game/util/HighResScreenshot.h"
@@ -15,15 +13,13 @@ namespace {
 // A headless level with one screenshot key, its data folder under `dataHome`.
 struct Shots {
     TestWorld w;
-    explicit Shots(const std::string& dataHome) {
-        setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    explicit Shots(const std::string& dataHome) : w("", 1, false, dataHome + "/lastwave") {
         w.installServices();
         w.addScene("S", nlohmann::json::array({{{"name", "Shot"}, {"components", {{{"type", "HighResScreenshot"}}}}}}));
         w.compile();
         w->loadFirstScene(0);
         w.step();
     }
-    ~Shots() { unsetenv("XDG_DATA_HOME"); }
     void press() {
         w.input().feedKey(lw::KeyCode::Space, true);
         w.step();

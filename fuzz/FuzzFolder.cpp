@@ -7,6 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "engine/core/ContentArchive.h"
 #include "engine/core/ContentLibrary.h"
 
 namespace fs = std::filesystem;
@@ -35,7 +36,7 @@ void FuzzFolder::clear() const {
 
 bool FuzzFolder::write(std::string_view relative, std::string_view text) const {
     std::string rel(relative);
-    if (!ContentLibrary::safeRelativePath(rel)) return false;
+    if (!ContentArchive::safeName(rel)) return false;
     fs::path p = fs::path(path_) / rel;
     std::error_code ec;
     fs::create_directories(p.parent_path(), ec);

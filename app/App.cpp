@@ -17,8 +17,10 @@
 #include "engine/core/FileLogSink.h"
 #include "engine/core/FolderArchive.h"
 #include "engine/core/ServiceRegistry.h"
+#include "engine/core/SceneAsset.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/KeyCode.h"
 #include "engine/platform/SdlStorage.h"
 #include "engine/render/Window.h"
 #include "game/flow/GameManager.h"
@@ -26,6 +28,22 @@
 namespace lw {
 
 namespace {
+
+// One line an object, in creation order: its path, then its position and rotation as hex
+// floats, which keep every bit, so two runs can be compared with diff.
+bool writePoses(const World& world, const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return false;
+    for (const auto& o : world.objects()) {
+        if (!o) continue;
+        Vec3 p = o->transform().position();
+        Quat q = o->transform().rotation();
+        std::fprintf(f, "%s %a %a %a %a %a %a %a\n", o->path().c_str(), static_cast<double>(p.x),
+                     static_cast<double>(p.y), static_cast<double>(p.z), static_cast<double>(q.x),
+                     static_cast<double>(q.y), static_cast<double>(q.z), static_cast<double>(q.w));
+    }
+    return std::fclose(f) == 0;
+}
 
 int contentError(const ContentError& e) {
     std::cerr << "lastwave: content error: " << e.what() << "\n";
@@ -162,6 +180,18 @@ void applyScriptEachFrame(World& world, InputScript& script, std::string& script
     });
 }
 
+// The phone's back button steps back: from a level to the main menu (as its Home button
+// does), from the main menu out of the game.
+void stepBackOnTheBackButton(World& world) {
+    world.addAfterUpdateHook([&world] {
+        if (!Input::of(world).getKeyDown(KeyCode::Back)) return;
+        const SceneAsset* scene = world.scenes().active();
+        if (!scene || scene->name == "MainMenu") world.requestQuit();
+        else if (GameManager* gm = GameManager::I.get()) gm->BackToHome();
+        else world.requestQuit();
+    });
+}
+
 // --level N: once the first scene has started, the game manager opens the level.
 void openLevelAfterStart(World& world, int level) {
     world.addAfterUpdateHook([&world, level, done = false]() mutable {
@@ -234,7 +264,7 @@ int App::run(const Options& o) {
     World world(worldConfig(o, files, sink));
     if (!files.warning.empty()) world.log().warning(files.warning);
     // Playing the touch controls on a desktop: the mouse is the finger.
-    if (o.mobile) Input::of(world).setMouseAsTouch(true);
+    if (o.mobile && !kPhoneBuild) Input::of(world).setMouseAsTouch(true);
     if (!o.headless)
         if (int status = openWindow(world); status != kGoOn) return status;
     ServiceRegistry::installAll(world);
@@ -247,9 +277,14 @@ int App::run(const Options& o) {
     std::string scriptError;
     if (script) applyScriptEachFrame(world, *script, scriptError);
     if (o.level) openLevelAfterStart(world, *o.level);
+    stepBackOnTheBackButton(world);
     if (int status = runFrames(world, o); status != kGoOn) return status;
     if (!scriptError.empty()) {
         std::cerr << "lastwave: input script: " << scriptError << "\n";
+        return 2;
+    }
+    if (!o.posesPath.empty() && !writePoses(world, o.posesPath)) {
+        std::cerr << "lastwave: --poses: cannot write '" << o.posesPath << "'\n";
         return 2;
     }
     return 0;

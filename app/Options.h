@@ -6,6 +6,13 @@
 
 namespace lw {
 
+// A phone build: the touch controls are the controls.
+#if defined(__ANDROID__)
+inline constexpr bool kPhoneBuild = true;
+#else
+inline constexpr bool kPhoneBuild = false;
+#endif
+
 // What `lastwave` was asked to do.
 struct Options {
     // The last frame a run or a script line may name: beyond any run anyone waits for, and
@@ -23,9 +30,10 @@ struct Options {
     std::string contentDir;
     std::string inputScript;
     std::string logTarget;  // empty or "-": the console
+    std::string posesPath;  // empty: none written
     std::optional<int> level;
     std::string scene;
-    bool mobile = false;
+    bool mobile = kPhoneBuild;
     bool help = false;
 };
 

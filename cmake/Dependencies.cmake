@@ -1,5 +1,10 @@
 # Every library the engine drives, found once. Each engine layer links the ones its row of
 # cmake/LayerTable.cmake names, privately, so the game never sees a library header.
+# A phone build has none of them on its system: they are built from pinned sources.
+if(ANDROID)
+  include(${CMAKE_CURRENT_LIST_DIR}/AndroidDependencies.cmake)
+  return()
+endif()
 find_package(nlohmann_json 3 REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SDL2 REQUIRED)

@@ -1,15 +1,18 @@
 # One static library per layer of cmake/LayerTable.cmake, named lw_<layer>.
 include(${CMAKE_CURRENT_LIST_DIR}/LayerTable.cmake)
 
-# The CMake targets behind each third-party name of the table.
-set(LW_LIB_json_TARGETS nlohmann_json::nlohmann_json)
-set(LW_LIB_threads_TARGETS Threads::Threads)
-set(LW_LIB_sdl_TARGETS SDL2::SDL2)
-set(LW_LIB_gl_TARGETS PkgConfig::EPOXY)
-set(LW_LIB_openal_TARGETS PkgConfig::OPENAL)
-set(LW_LIB_bullet_TARGETS PkgConfig::BULLET)
-set(LW_LIB_recast_TARGETS lw_recast)
-set(LW_LIB_stb_TARGETS lw_stb)
+# The CMake targets behind each third-party name of the table. The phone build's, built from
+# pinned sources, are set by cmake/AndroidDependencies.cmake.
+if(NOT ANDROID)
+  set(LW_LIB_json_TARGETS nlohmann_json::nlohmann_json)
+  set(LW_LIB_threads_TARGETS Threads::Threads)
+  set(LW_LIB_sdl_TARGETS SDL2::SDL2)
+  set(LW_LIB_gl_TARGETS PkgConfig::EPOXY)
+  set(LW_LIB_openal_TARGETS PkgConfig::OPENAL)
+  set(LW_LIB_bullet_TARGETS PkgConfig::BULLET)
+  set(LW_LIB_recast_TARGETS lw_recast)
+  set(LW_LIB_stb_TARGETS lw_stb)
+endif()
 
 # Poisoned copies of the library headers a layer may not use, found before the real ones
 # (several live in /usr/include, where no include path keeps them out), so such an include

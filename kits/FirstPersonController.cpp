@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/DetMath.h"
 #include "engine/core/CompileContext.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/ContentLibrary.h"
@@ -185,7 +186,7 @@ Vec3 FirstPersonController::horizontalStep(const FirstPersonInputState& in, floa
     float v0 = speed_;
     float distance;
     if (speedChangeRate > 0.f) {
-        float keep = std::exp(-speedChangeRate * dt);
+        float keep = DetMath::exp(-speedChangeRate * dt);
         speed_ = target + (v0 - target) * keep;
         distance = target * dt + (v0 - target) * (1.f - keep) / speedChangeRate;
         if (std::fabs(speed_ - target) < 1e-3f) speed_ = target;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/DetMath.h"
+
 namespace lw {
 
 namespace {
@@ -10,7 +12,7 @@ constexpr float kTwoPi = 6.283185307179586f;
 
 Vec3 AnimationClip::Track::valueAt(float t) const {
     if (keys.empty()) {
-        const float s = std::sin(kTwoPi * (frequency * t + phase));
+        const float s = DetMath::sin(kTwoPi * (frequency * t + phase));
         return offset + amplitude * s;
     }
     if (t <= keys.front().time) return keys.front().value;

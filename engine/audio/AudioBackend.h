@@ -48,6 +48,9 @@ public:
     virtual void setMix(VoiceId voice, const VoiceMix& mix) = 0;
     // Once a frame, after all voices have their mix: finished voices are let go.
     virtual void endFrame() {}
+    // The application went to the background: the device falls silent until resumed, and
+    // the voices keep their place.
+    virtual void setPaused(bool /*paused*/) {}
     // True for a backend that reaches a sound device.
     virtual bool audible() const = 0;
 };

@@ -47,6 +47,7 @@ public:
     VoiceMix mixFor(const AudioSource& source, float scale) const;
 
     void onPhase(FramePhase phase) override;
+    void onSuspend(bool suspended) override { backend_->setPaused(suspended); }
 
     // Makes `clip`'s samples in a later frame, one clip a frame, when there is a device to
     // hear them (headless, a clip is made only when something reads it).

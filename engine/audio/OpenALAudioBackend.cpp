@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <map>
 #include <unordered_map>
@@ -23,6 +24,8 @@ struct OpenALAudioBackend::Impl {
     std::vector<ALuint> freeSources;
     size_t sourceCount = 0;
     VoiceId next = 1;
+    bool paused = false;
+    std::vector<ALuint> pausedSources;  // without the device pause: the sources it paused
 
     ALuint buffer(const AudioClip& clip) {
         auto it = buffers.find(&clip);
@@ -45,7 +48,7 @@ struct OpenALAudioBackend::Impl {
     static bool sounding(ALuint s) {
         ALint state = AL_STOPPED;
         alGetSourcei(s, AL_SOURCE_STATE, &state);
-        return state == AL_PLAYING || state == AL_INITIAL;
+        return state == AL_PLAYING || state == AL_INITIAL || state == AL_PAUSED;
     }
 
     void release(ALuint s) {
@@ -122,6 +125,38 @@ std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::open(std::string& why) {
     alListenerfv(AL_ORIENTATION, orientation);
     alListenerf(AL_GAIN, 1.f);
     return b;
+}
+
+void OpenALAudioBackend::setPaused(bool paused) {
+    if (paused == impl_->paused) return;
+    impl_->paused = paused;
+    // The device pause stops the mixer and the output stream itself (the phone's audio
+    // session too); a library without it gets every sounding source paused and restarted.
+    if (alcIsExtensionPresent(impl_->device, "ALC_SOFT_pause_device")) {
+        auto pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(impl_->device, "alcDevicePauseSOFT"));
+        auto resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(impl_->device, "alcDeviceResumeSOFT"));
+        if (pause && resume) {
+            (paused ? pause : resume)(impl_->device);
+            return;
+        }
+    }
+    if (paused) {
+        for (auto& [id, v] : impl_->voices) {
+            ALint state = 0;
+            alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+            if (state != AL_PLAYING) continue;
+            alSourcePause(v.source);
+            impl_->pausedSources.push_back(v.source);
+        }
+    } else {
+        // Only those still paused: a voice stopped meanwhile gave its source back.
+        for (ALuint s : impl_->pausedSources) {
+            ALint state = 0;
+            alGetSourcei(s, AL_SOURCE_STATE, &state);
+            if (state == AL_PAUSED) alSourcePlay(s);
+        }
+        impl_->pausedSources.clear();
+    }
 }
 
 OpenALAudioBackend::~OpenALAudioBackend() {

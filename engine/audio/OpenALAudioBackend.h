@@ -23,6 +23,7 @@ public:
     void setMix(VoiceId voice, const VoiceMix& mix) override;
     void endFrame() override;
     bool audible() const override { return true; }
+    void setPaused(bool paused) override;
 
     // The device's name, for the log.
     std::string deviceName() const;

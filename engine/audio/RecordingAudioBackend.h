@@ -37,6 +37,8 @@ public:
     void setMix(VoiceId voice, const VoiceMix& mix) override;
     void endFrame() override;
     bool audible() const override { return false; }
+    void setPaused(bool paused) override { paused_ = paused; }
+    bool paused() const { return paused_; }
 
     // The most recent starts, oldest first (a long run keeps the last kMaxRecords).
     const std::deque<PlayRecord>& records() const { return records_; }
@@ -58,6 +60,7 @@ private:
     bool sounding(const Voice& v) const;
 
     const Time& clock_;
+    bool paused_ = false;
     VoiceId next_ = 1;
     std::unordered_map<VoiceId, Voice> voices_;
     std::deque<PlayRecord> records_;

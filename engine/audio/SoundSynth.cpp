@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/DetMath.h"
 
 namespace lw {
 
@@ -27,7 +28,7 @@ size_t SoundSynth::indexAt(float seconds) const {
 
 void SoundSynth::Filter::set(int rate, float cutoff, float q) {
     float fc = std::clamp(cutoff, 10.f, 0.49f * static_cast<float>(rate));
-    float g = std::tan(std::numbers::pi_v<float> * fc / static_cast<float>(rate));
+    float g = DetMath::tan(std::numbers::pi_v<float> * fc / static_cast<float>(rate));
     k_ = 1.f / std::max(q, 0.05f);
     a1_ = 1.f / (1.f + g * (g + k_));
     a2_ = g * a1_;
@@ -46,10 +47,10 @@ SoundSynth::Filter::Out SoundSynth::Filter::run(float x) {
 float SoundSynth::strike(float t, float attack, float decay) {
     if (t < 0.f) return 0.f;
     if (t < attack) return t / attack;
-    return std::exp(-(t - attack) / std::max(decay, 1e-4f));
+    return DetMath::exp(-(t - attack) / std::max(decay, 1e-4f));
 }
 
-float SoundSynth::midiHz(int note) { return 440.f * std::pow(2.f, static_cast<float>(note - 69) / 12.f); }
+float SoundSynth::midiHz(int note) { return 440.f * DetMath::pow(2.f, static_cast<float>(note - 69) / 12.f); }
 
 void SoundSynth::click(float start, float freq, float decay, float gain) {
     size_t from = indexAt(start);
@@ -63,7 +64,7 @@ void SoundSynth::click(float start, float freq, float decay, float gain) {
         float tick = noise_.next() * strike(t, 0.0003f, 0.0015f);
         float ring = f.run(tick * 4.f).bp;
         phase += freq * 1.37f * dt;  // an inharmonic partial: metal, not a tone
-        float ping = std::sin(kTwoPi * phase) * strike(t, 0.0002f, decay * 0.6f) * 0.25f;
+        float ping = DetMath::sin(kTwoPi * phase) * strike(t, 0.0002f, decay * 0.6f) * 0.25f;
         buf_[i] += gain * (ring * strike(t, 0.0002f, decay) + ping + tick * 0.3f);
     }
 }
@@ -77,9 +78,9 @@ void SoundSynth::thud(float start, float freq, float decay, float gain) {
     float phase = 0.f;
     for (size_t i = from; i < to; ++i) {
         float t = static_cast<float>(i - from) * dt;
-        float hz = freq * (1.f + 1.5f * std::exp(-t / 0.012f));
+        float hz = freq * (1.f + 1.5f * DetMath::exp(-t / 0.012f));
         phase += hz * dt;
-        float body = std::sin(kTwoPi * phase) * strike(t, 0.001f, decay);
+        float body = DetMath::sin(kTwoPi * phase) * strike(t, 0.001f, decay);
         float knock = f.run(noise_.next()).lp * strike(t, 0.0005f, decay * 0.4f);
         buf_[i] += gain * (body + knock * 0.8f);
     }
@@ -94,7 +95,7 @@ void SoundSynth::slide(float start, float duration, float freq, float gain) {
     float n = static_cast<float>(to - from);
     for (size_t i = from; i < to; ++i) {
         float u = static_cast<float>(i - from) / n;
-        float env = std::sin(std::numbers::pi_v<float> * u);
+        float env = DetMath::sin(std::numbers::pi_v<float> * u);
         // Friction is uneven: a slow random flutter on top of the swell.
         float grain = 0.6f + 0.4f * std::fabs(noise_.next());
         buf_[i] += gain * f.run(noise_.next()).bp * env * env * grain * 2.f;
@@ -119,7 +120,7 @@ void SoundSynth::voice(const Voice& v) {
         float t = static_cast<float>(i - from) * dt;
         float u = t / v.duration;
         float jitter = shimmer.run(noise_.next()).lp * 6.f;  // slow wander of the pitch
-        float f0 = v.f0From * std::pow(ratio, u) * (1.f + v.vibratoDepth * std::sin(kTwoPi * v.vibratoHz * t) + 0.02f * jitter);
+        float f0 = v.f0From * DetMath::pow(ratio, u) * (1.f + v.vibratoDepth * DetMath::sin(kTwoPi * v.vibratoHz * t) + 0.02f * jitter);
         phase += f0 * dt;
         phase -= std::floor(phase);
         sub += 0.5f * f0 * dt;
@@ -127,7 +128,7 @@ void SoundSynth::voice(const Voice& v) {
         // A buzz rich in harmonics; the growl beats it against half its pitch.
         float src = 2.f * phase - 1.f;
         src = src - src * src * src * 0.3f;
-        float growl = 1.f - v.growl * 0.8f * (0.5f + 0.5f * std::sin(kTwoPi * sub));
+        float growl = 1.f - v.growl * 0.8f * (0.5f + 0.5f * DetMath::sin(kTwoPi * sub));
         float x = src * growl + v.breath * noise_.next();
         float y = hiss.run(f1.run(x).bp + 0.7f * f2.run(x).bp + 0.35f * f3.run(x).bp).lp;
         float env = std::min({1.f, t / std::max(v.attack, 1e-3f), (v.duration - t) / std::max(v.release, 1e-3f)});
@@ -144,7 +145,7 @@ void SoundSynth::note(float start, float duration, float freq, float gain, float
         for (size_t i = 0; i <= kTable; ++i) {
             float x = kTwoPi * static_cast<float>(i) / static_cast<float>(kTable);
             float v = 0.f;
-            for (int h = 1; h <= 5; ++h) v += std::sin(x * static_cast<float>(h)) / static_cast<float>(h * h);
+            for (int h = 1; h <= 5; ++h) v += DetMath::sin(x * static_cast<float>(h)) / static_cast<float>(h * h);
             t[i] = v;
         }
         return t;
@@ -160,7 +161,7 @@ void SoundSynth::note(float start, float duration, float freq, float gain, float
     float dt = 1.f / static_cast<float>(rate_);
     double pa = 0.0, pb = 0.0;
     float tail = 0.75f;
-    const float fall = std::exp(-dt / std::max(release * 0.35f, 1e-3f));
+    const float fall = DetMath::exp(-dt / std::max(release * 0.35f, 1e-3f));
     for (size_t i = from; i < to; ++i) {
         float t = static_cast<float>(i - from) * dt;
         // A slightly detuned pair beats slowly, like an organ's chorus.
@@ -180,8 +181,8 @@ void SoundSynth::note(float start, float duration, float freq, float gain, float
 
 void SoundSynth::saturate(float drive) {
     if (drive <= 0.f) return;
-    float norm = 1.f / std::tanh(drive);
-    for (float& s : buf_) s = std::tanh(s * drive) * norm;
+    float norm = 1.f / DetMath::tanh(drive);
+    for (float& s : buf_) s = DetMath::tanh(s * drive) * norm;
 }
 
 void SoundSynth::finish(float loudness, float ceiling) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/DetMath.h"
+
 namespace lw {
 
 Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
@@ -40,13 +42,13 @@ Vec3 Quat::eulerAngles() const {
     // Inverse of euler(): y * x * z order. Angles in [0, 360).
     float sinX = 2.f * (w * x - y * z);
     sinX = std::clamp(sinX, -1.f, 1.f);
-    float ex = std::asin(sinX);
+    float ex = DetMath::asin(sinX);
     float ey, ez;
     if (std::fabs(sinX) < 0.9999f) {
-        ey = std::atan2(2.f * (w * y + x * z), 1.f - 2.f * (x * x + y * y));
-        ez = std::atan2(2.f * (w * z + x * y), 1.f - 2.f * (x * x + z * z));
+        ey = DetMath::atan2(2.f * (w * y + x * z), 1.f - 2.f * (x * x + y * y));
+        ez = DetMath::atan2(2.f * (w * z + x * y), 1.f - 2.f * (x * x + z * z));
     } else {
-        ey = std::atan2(-2.f * (x * z - w * y), 1.f - 2.f * (y * y + z * z));
+        ey = DetMath::atan2(-2.f * (x * z - w * y), 1.f - 2.f * (y * y + z * z));
         ez = 0.f;
     }
     auto wrap = [](float rad) {
@@ -70,10 +72,10 @@ Quat Quat::slerp(Quat a, Quat b, float t) {
                a.w + (b.w - a.w) * t};
         return r.normalized();
     }
-    float th = std::acos(d);
-    float s = std::sin(th);
-    float wa = std::sin((1.f - t) * th) / s;
-    float wb = std::sin(t * th) / s;
+    float th = DetMath::acos(d);
+    float s = DetMath::sin(th);
+    float wa = DetMath::sin((1.f - t) * th) / s;
+    float wb = DetMath::sin(t * th) / s;
     return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 

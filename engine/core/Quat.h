@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/DetMath.h"
 #include "engine/core/Vec3.h"
 
 namespace lw {
@@ -17,8 +18,8 @@ struct Quat {
     static Quat angleAxis(float degrees, Vec3 axis) {
         Vec3 n = axis.normalized();
         float h = degrees * 0.5f * kDegToRad;
-        float s = std::sin(h);
-        return {n.x * s, n.y * s, n.z * s, std::cos(h)};
+        float s = DetMath::sin(h);
+        return {n.x * s, n.y * s, n.z * s, DetMath::cos(h)};
     }
 
     // Degrees about x, y and z, applied z first, then x, then y, the order content is
@@ -27,8 +28,8 @@ struct Quat {
     static Quat euler(float ex, float ey, float ez) {
         auto half = [](float degrees, float& s, float& c) {
             float h = degrees * 0.5f * kDegToRad;
-            s = std::sin(h);
-            c = std::cos(h);
+            s = DetMath::sin(h);
+            c = DetMath::cos(h);
         };
         float s, c;
         Quat q = identity();
@@ -78,7 +79,7 @@ struct Quat {
     static float angle(const Quat& a, const Quat& b) {
         float d = std::fabs(dot(a, b));
         d = d > 1.f ? 1.f : d;
-        return 2.f * std::acos(d) * kRadToDeg;
+        return 2.f * DetMath::acos(d) * kRadToDeg;
     }
     static Quat slerp(Quat a, Quat b, float t);
 

@@ -24,6 +24,8 @@ public:
     virtual void onSceneLoaded() {}
     // The window gained or lost the focus; before the components hear of it.
     virtual void onFocusChanged(bool /*hasFocus*/) {}
+    // The application went to the background (true) or came back (false).
+    virtual void onSuspend(bool /*suspended*/) {}
 };
 
 }  // namespace lw

@@ -5,6 +5,8 @@
 namespace lw {
 
 void Time::beginFrame(float realStep) {
+    if (resumed_ && frame_ > 0) realStep = realDeltaTime_;
+    resumed_ = false;
     realStep = std::clamp(realStep, 0.f, kMaxStep);
     realDeltaTime_ = realStep;
     deltaTime_ = realStep * timeScale_;

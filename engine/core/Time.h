@@ -21,6 +21,10 @@ public:
     // Starts a new frame, `realStep` seconds of real time after the previous one. The first
     // frame is at 0 on both clocks; a time scale set between frames applies from the next.
     void beginFrame(float realStep);
+    // The application was suspended (a phone's app sent to the background) and is back: the
+    // next frame repeats the last step instead of counting the time away, so nothing jumps
+    // forward by the step cap at the moment play resumes.
+    void resumeAfterPause() { resumed_ = true; }
 
     // Steps longer than this are cut, so a stall (a load, a breakpoint) does not throw the
     // game forward by seconds in one frame.
@@ -34,6 +38,7 @@ private:
     float timeScale_ = 1.f;
     float fixedDeltaTime_ = 1.f / 60.f;
     int64_t frame_ = 0;
+    bool resumed_ = false;
 };
 
 }  // namespace lw

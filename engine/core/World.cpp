@@ -422,6 +422,26 @@ void World::endOfFrame() {
     componentGraveyard_.clear();
 }
 
+void World::suspend() {
+    if (suspended_) return;
+    suspended_ = true;
+    for (auto& sv : services_) sv->onSuspend(true);
+    setFocus(false);
+}
+
+void World::resume() {
+    if (!suspended_) return;
+    suspended_ = false;
+    time_.resumeAfterPause();
+    for (auto& sv : services_) sv->onSuspend(false);
+    setFocus(true);
+}
+
+void World::terminate() {
+    if (prefs_.savesAllowed()) prefs_.save();  // a failure is logged by the store
+    requestQuit();
+}
+
 void World::setFocus(bool hasFocus) {
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->onFocusChanged(hasFocus);
     std::vector<Ref<Component>> all;

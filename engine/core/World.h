@@ -155,6 +155,14 @@ public:
     double phaseSeconds(FramePhase p) const { return phaseSeconds_[static_cast<size_t>(p)]; }
 
     void setFocus(bool hasFocus);
+    // The platform's application life cycle (a phone's activity paused, resumed, ended):
+    // suspend tells the services (the sound stops) and takes the focus; resume brings both
+    // back without counting the time away; terminate saves the preferences and quits, since
+    // the process may be gone before the loop runs again.
+    void suspend();
+    void resume();
+    void terminate();
+    bool suspended() const { return suspended_; }
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
@@ -208,6 +216,7 @@ private:
     std::vector<std::string> screenshotRequests_;
     bool profiling_ = false;
     std::array<double, kFramePhaseCount> phaseSeconds_{};
+    bool suspended_ = false;
     bool quitRequested_ = false;
     bool inTeardown_ = false;
 };

@@ -13,6 +13,7 @@ enum class KeyCode {
     Space, Return, Escape, Tab, Backspace, LeftShift, RightShift, LeftControl, RightControl,
     LeftAlt, RightAlt, UpArrow, DownArrow, LeftArrow, RightArrow,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Back,  // a phone's back button
     Count
 };
 
@@ -43,6 +44,6 @@ LW_ENUM_NAMES(lw::KeyCode, {lw::KeyCode::None, "None"}, {lw::KeyCode::A, "A"}, {
               {lw::KeyCode::F3, "F3"}, {lw::KeyCode::F4, "F4"}, {lw::KeyCode::F5, "F5"},
               {lw::KeyCode::F6, "F6"}, {lw::KeyCode::F7, "F7"}, {lw::KeyCode::F8, "F8"},
               {lw::KeyCode::F9, "F9"}, {lw::KeyCode::F10, "F10"}, {lw::KeyCode::F11, "F11"},
-              {lw::KeyCode::F12, "F12"});
+              {lw::KeyCode::F12, "F12"}, {lw::KeyCode::Back, "Back"});
 LW_ENUM_NAMES(lw::MouseButton, {lw::MouseButton::Left, "left"}, {lw::MouseButton::Right, "right"},
               {lw::MouseButton::Middle, "middle"});

@@ -22,6 +22,7 @@ KeyCode SdlInput::keyFromScancode(int sc) {
         case SDL_SCANCODE_RETURN: return KeyCode::Return;
         case SDL_SCANCODE_KP_ENTER: return KeyCode::Return;
         case SDL_SCANCODE_ESCAPE: return KeyCode::Escape;
+        case SDL_SCANCODE_AC_BACK: return KeyCode::Back;
         case SDL_SCANCODE_TAB: return KeyCode::Tab;
         case SDL_SCANCODE_BACKSPACE: return KeyCode::Backspace;
         case SDL_SCANCODE_LSHIFT: return KeyCode::LeftShift;

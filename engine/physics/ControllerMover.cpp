@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/DetMath.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/LayerMatrix.h"
@@ -97,7 +98,7 @@ ControllerMover::Plan ControllerMover::planFor(const CharacterController& cc, Ve
     float probe = cc.skinWidth * 2.f + 1e-3f;
     return Plan{
         cc,
-        std::cos(std::clamp(cc.slopeLimit, 0.f, 90.f) * Quat::kDegToRad),
+        DetMath::cos(std::clamp(cc.slopeLimit, 0.f, 90.f) * Quat::kDegToRad),
         horizontal,
         up,
         motion.y < 0.f ? -motion.y : 0.f,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/DetMath.h"
 #include "engine/physics/BulletShapes.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsEntry.h"
@@ -252,7 +253,7 @@ void PhysicsBodies::applyBodySettings(PhysicsEntry& e, bool force) {
 float PhysicsBodies::dampingFor(float drag) {
     // Damping d keeps (1 - d) of the speed per second; drag k keeps about e^-k.
     if (drag <= 0.f) return 0.f;
-    return std::clamp(1.f - std::exp(-drag), 0.f, 1.f);
+    return std::clamp(1.f - DetMath::exp(-drag), 0.f, 1.f);
 }
 
 void PhysicsBodies::setGravity(Vec3 g) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/DetMath.h"
+
 namespace lw::shapes {
 
 void box(Vec3 c, Vec3 size, std::vector<Vec3>& verts, std::vector<int>& indices) {
@@ -31,7 +33,7 @@ void roundShape(Vec3 c, float r, float halfGap, int axis, std::vector<Vec3>& ver
     std::vector<float> rowY, rowR;
     for (int s = 0; s <= kStacks; ++s) {
         float a = kPi * static_cast<float>(s) / kStacks;
-        float y = std::cos(a) * r, rr = std::sin(a) * r;
+        float y = DetMath::cos(a) * r, rr = DetMath::sin(a) * r;
         if (s == kStacks / 2 && halfGap > 0.f) {
             rowY.push_back(halfGap);
             rowR.push_back(rr);
@@ -46,8 +48,8 @@ void roundShape(Vec3 c, float r, float halfGap, int axis, std::vector<Vec3>& ver
     for (int row = 0; row < rows; ++row)
         for (int k = 0; k < kRings; ++k) {
             float a = 2.f * kPi * static_cast<float>(k) / kRings;
-            place({std::cos(a) * rowR[static_cast<size_t>(row)], rowY[static_cast<size_t>(row)],
-                   std::sin(a) * rowR[static_cast<size_t>(row)]});
+            place({DetMath::cos(a) * rowR[static_cast<size_t>(row)], rowY[static_cast<size_t>(row)],
+                   DetMath::sin(a) * rowR[static_cast<size_t>(row)]});
         }
     for (int row = 0; row + 1 < rows; ++row)
         for (int k = 0; k < kRings; ++k) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/FolderArchive.h"
+#include "engine/platform/SdlAssetArchive.h"
 
 namespace lw {
 
@@ -23,6 +24,10 @@ std::string fromSdl(char* path) {
 }  // namespace
 
 std::shared_ptr<const ContentArchive> SdlStorage::openContent() const {
+#if defined(__ANDROID__)
+    // The content is the APK's assets.
+    return std::make_shared<SdlAssetArchive>();
+#endif
     const std::string programFolder = fromSdl(SDL_GetBasePath());
     // Without the program's folder, the one it was started in.
     return std::make_shared<FolderArchive>(programFolder.empty() ? "content"

@@ -1,5 +1,6 @@
 #include "engine/render/Camera.h"
 
+#include "engine/core/DetMath.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
@@ -46,7 +47,7 @@ Mat4 Camera::viewModelProjectionMatrix(float aspectRatio) const {
 }
 
 Ray Camera::viewportPointToRay(Vec2 v) const {
-    float t = std::tan(fieldOfView * 0.5f * Quat::kDegToRad);
+    float t = DetMath::tan(fieldOfView * 0.5f * Quat::kDegToRad);
     float a = aspect();
     // In the camera's own (left-handed) frame: x right, y up, z forward.
     Vec3 local{(v.x * 2.f - 1.f) * t * a, (v.y * 2.f - 1.f) * t, 1.f};
@@ -63,7 +64,7 @@ Ray Camera::screenPointToRay(Vec2 s) const {
 
 Vec3 Camera::worldToViewportPoint(Vec3 p) const {
     Vec3 local = transform().rotation().inverse() * (p - transform().position());
-    float t = std::tan(fieldOfView * 0.5f * Quat::kDegToRad);
+    float t = DetMath::tan(fieldOfView * 0.5f * Quat::kDegToRad);
     float a = aspect();
     if (std::fabs(local.z) < 1e-6f) return {0.5f, 0.5f, local.z};
     return {local.x / (local.z * t * a) * 0.5f + 0.5f, local.y / (local.z * t) * 0.5f + 0.5f, local.z};

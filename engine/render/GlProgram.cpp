@@ -1,6 +1,6 @@
 #include "engine/render/GlProgram.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include "engine/core/Log.h"
 
@@ -25,7 +25,7 @@ void check(GLuint id, GLenum status, GetIv getIv, GetLog getLog, const char* wha
 
 GLuint compile(GLenum type, const std::string& src, Log& log) {
     GLuint s = glCreateShader(type);
-    std::string full = std::string(epoxy_is_desktop_gl() ? kDesktopHeader : kEsHeader) + src;
+    std::string full = std::string(desktopGl() ? kDesktopHeader : kEsHeader) + src;
     const char* p = full.c_str();
     glShaderSource(s, 1, &p, nullptr);
     glCompileShader(s);

@@ -1,6 +1,6 @@
 #include "engine/render/GlVertexArray.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 namespace lw {
 

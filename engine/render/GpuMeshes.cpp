@@ -1,6 +1,6 @@
 #include "engine/render/GpuMeshes.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include "engine/render/MeshData.h"
 

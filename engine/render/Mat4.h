@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/core/DetMath.h"
 #include "engine/core/Quat.h"
 #include "engine/core/Vec3.h"
 
@@ -80,7 +81,7 @@ struct Mat4 {
     }
     // GL-style perspective: right-handed eye space looking down -z, depth to -1..1.
     static Mat4 perspective(float fovYDegrees, float aspect, float nearZ, float farZ) {
-        float f = 1.f / std::tan(fovYDegrees * 0.5f * Quat::kDegToRad);
+        float f = 1.f / DetMath::tan(fovYDegrees * 0.5f * Quat::kDegToRad);
         Mat4 r;
         r.m.fill(0.f);
         r.at(0, 0) = f / aspect;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/DetMath.h"
+
 namespace lw {
 
 namespace {
@@ -32,7 +34,7 @@ void revolve(MeshData& m, const std::vector<Ring>& rings, int slices) {
     for (const Ring& r : rings)
         for (int i = 0; i <= slices; ++i) {
             float a = kTau * static_cast<float>(i) / static_cast<float>(slices);
-            float c = std::cos(a), s = std::sin(a);
+            float c = DetMath::cos(a), s = DetMath::sin(a);
             m.positions.push_back({r.radius * c, r.y, r.radius * s});
             m.normals.push_back(Vec3{r.nr * c, r.ny, r.nr * s}.normalized());
         }
@@ -62,7 +64,7 @@ void disc(MeshData& m, float y, float radius, int slices, bool up) {
     m.normals.push_back(n);
     for (int i = 0; i <= slices; ++i) {
         float a = kTau * static_cast<float>(i) / static_cast<float>(slices);
-        m.positions.push_back({radius * std::cos(a), y, radius * std::sin(a)});
+        m.positions.push_back({radius * DetMath::cos(a), y, radius * DetMath::sin(a)});
         m.normals.push_back(n);
     }
     size_t first = m.indices.size();
@@ -101,7 +103,7 @@ MeshData MeshData::sphere(int slices, int stacks) {
     std::vector<Ring> rings;
     for (int k = 0; k <= stacks; ++k) {
         float phi = -kTau / 4.f + kTau / 2.f * static_cast<float>(k) / static_cast<float>(stacks);
-        float c = std::cos(phi), s = std::sin(phi);
+        float c = DetMath::cos(phi), s = DetMath::sin(phi);
         rings.push_back({0.5f * c, 0.5f * s, c, s});
     }
     revolve(m, rings, slices);
@@ -116,11 +118,11 @@ MeshData MeshData::capsule(int slices, int capStacks, float height) {
     std::vector<Ring> rings;
     for (int k = 0; k <= capStacks; ++k) {
         float phi = -kTau / 4.f + kTau / 4.f * static_cast<float>(k) / static_cast<float>(capStacks);
-        rings.push_back({r * std::cos(phi), -half + r * std::sin(phi), std::cos(phi), std::sin(phi)});
+        rings.push_back({r * DetMath::cos(phi), -half + r * DetMath::sin(phi), DetMath::cos(phi), DetMath::sin(phi)});
     }
     for (int k = 0; k <= capStacks; ++k) {
         float phi = kTau / 4.f * static_cast<float>(k) / static_cast<float>(capStacks);
-        rings.push_back({r * std::cos(phi), half + r * std::sin(phi), std::cos(phi), std::sin(phi)});
+        rings.push_back({r * DetMath::cos(phi), half + r * DetMath::sin(phi), DetMath::cos(phi), DetMath::sin(phi)});
     }
     revolve(m, rings, slices);
     fixWinding(m, 0);

@@ -1,6 +1,6 @@
 #include "engine/render/ParticlePass.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/FrameView.h"

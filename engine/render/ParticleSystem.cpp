@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/DetMath.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
@@ -52,11 +53,11 @@ void ParticleSystem::emit(int count) {
     for (int i = 0; i < count && static_cast<int>(particles_.size()) < std::max(maxParticles, 0);
          ++i) {
         // A direction uniform over the spherical cap of half-angle `cone` around forward.
-        float cosMin = std::cos(cone);
+        float cosMin = DetMath::cos(cone);
         float z = 1.f - random01() * (1.f - cosMin);
         float r = std::sqrt(std::max(0.f, 1.f - z * z));
         float phi = random01() * 6.2831853f;
-        Vec3 local{r * std::cos(phi), r * std::sin(phi), z};
+        Vec3 local{r * DetMath::cos(phi), r * DetMath::sin(phi), z};
         float sp = speed * (0.75f + 0.5f * random01());
         particles_.push_back(
             {origin, q * local * sp, 0.f, std::max(lifetime, 1e-3f) * (0.8f + 0.4f * random01())});

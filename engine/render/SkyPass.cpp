@@ -1,6 +1,7 @@
 #include "engine/render/SkyPass.h"
 
-#include <epoxy/gl.h>
+#include "engine/core/DetMath.h"
+#include "engine/render/Gl.h"
 
 #include <cmath>
 
@@ -49,7 +50,7 @@ SkyPass::~SkyPass() { glDeleteVertexArrays(1, &vao_); }
 
 void SkyPass::draw(const FrameView& v, RenderStats& stats) {
     const Quat q = v.cameraRotation;
-    float ty = std::tan(v.fieldOfView * 0.5f * Quat::kDegToRad), tx = ty * v.aspect;
+    float ty = DetMath::tan(v.fieldOfView * 0.5f * Quat::kDegToRad), tx = ty * v.aspect;
     Vec3 f = q * Vec3::forward(), r = q * Vec3::right() * tx, u = q * Vec3::up() * ty;
     const Vec3 dir = v.lightDirection;
     const Color lc = v.lightColor;

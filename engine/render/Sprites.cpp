@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "engine/core/DetMath.h"
 #include "engine/core/Vec2.h"
 
 namespace lw {
@@ -63,7 +64,7 @@ float part(Vec2 p, float k, float cx, float cy, float hx, float hy, float r = 0.
     return roundBox(p - at(k, cx, cy), {hx * k, hy * k}, r * k);
 }
 float tilted(Vec2 p, float k, float cx, float cy, float hx, float hy, float degrees) {
-    float a = degrees * 0.0174533f, c = std::cos(a), sn = std::sin(a);
+    float a = degrees * 0.0174533f, c = DetMath::cos(a), sn = DetMath::sin(a);
     Vec2 q = p - at(k, cx, cy);
     return box({c * q.x + sn * q.y, -sn * q.x + c * q.y}, {hx * k, hy * k});
 }
@@ -174,9 +175,9 @@ const std::map<std::string, Shape>& shapes() {
              float d = 1e9f;
              for (int i = 0; i < 5; ++i) {
                  float a = 1.5707963f + static_cast<float>(i) * 1.2566371f;
-                 Vec2 tip{std::cos(a) * 0.9f * s, std::sin(a) * 0.9f * s};
-                 Vec2 l{std::cos(a + 0.6283185f) * 0.36f * s, std::sin(a + 0.6283185f) * 0.36f * s};
-                 Vec2 r{std::cos(a - 0.6283185f) * 0.36f * s, std::sin(a - 0.6283185f) * 0.36f * s};
+                 Vec2 tip{DetMath::cos(a) * 0.9f * s, DetMath::sin(a) * 0.9f * s};
+                 Vec2 l{DetMath::cos(a + 0.6283185f) * 0.36f * s, DetMath::sin(a + 0.6283185f) * 0.36f * s};
+                 Vec2 r{DetMath::cos(a - 0.6283185f) * 0.36f * s, DetMath::sin(a - 0.6283185f) * 0.36f * s};
                  d = unite(d, convex(p, {tip, l, {0, 0}, r}));
              }
              // The kites meet along lines from the centre: fill the middle so no seam shows.

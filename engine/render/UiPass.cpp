@@ -1,6 +1,7 @@
 #include "engine/render/UiPass.h"
 
-#include <epoxy/gl.h>
+#include "engine/core/DetMath.h"
+#include "engine/render/Gl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,7 +123,7 @@ void UiPass::push(unsigned tex, bool alphaOnly, float x0, float y0, float x1, fl
     }
     Vec2 pa{x0, y0}, pb{x1, y0}, pc{x1, y1}, pd{x0, y1};
     if (rotation != 0.f) {
-        const float rad = rotation * Quat::kDegToRad, cs = std::cos(rad), sn = std::sin(rad);
+        const float rad = rotation * Quat::kDegToRad, cs = DetMath::cos(rad), sn = DetMath::sin(rad);
         auto turn = [&](Vec2 p) {
             Vec2 d = p - pivot;
             return Vec2{pivot.x + d.x * cs - d.y * sn, pivot.y + d.x * sn + d.y * cs};

@@ -1,7 +1,7 @@
 #include "engine/render/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -29,16 +29,26 @@ Window::Window(World& world, const std::string& title, int width, int height)
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
         throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+#if defined(LW_GLES_ONLY)
+    // A phone: OpenGL ES 3.0, the whole screen, landscape either way up, and the back
+    // button the game's (it steps back; untrapped, the activity would just close).
+    const bool es = true, phone = true;
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+#else
     // LW_GLES=1 asks for the phones' OpenGL ES 3.0 on the desktop, to try that path here.
     const char* gles = std::getenv("LW_GLES");
-    bool es = gles && std::string(gles) == "1";
+    const bool es = gles && std::string(gles) == "1", phone = false;
+#endif
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                     SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // On a phone the window is the screen, whatever size was asked for.
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (phone ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE);
+    impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!impl_->window) {
         std::string err = SDL_GetError();
         SDL_Quit();
@@ -75,7 +85,7 @@ int Window::drawableHeight() const {
     return h;
 }
 
-bool Window::isGles() const { return !epoxy_is_desktop_gl(); }
+bool Window::isGles() const { return !desktopGl(); }
 
 void Window::setFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
@@ -93,6 +103,12 @@ void Window::pollEvents() {
         if (impl_->input->handle(ev, width_, height_, dw, dh)) continue;
         switch (ev.type) {
             case SDL_QUIT: world_.requestQuit(); break;
+            // A phone's activity: paused when it leaves the screen, resumed when it returns,
+            // and possibly killed without another frame.
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND: world_.suspend(); break;
+            case SDL_APP_DIDENTERFOREGROUND: world_.resume(); break;
+            case SDL_APP_TERMINATING: world_.terminate(); break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) world_.setFocus(true);
                 else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) world_.setFocus(false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/DetMath.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/ui/UiSystem.h"
@@ -16,8 +17,8 @@ float Canvas::scaleFactor(Vec2 screen) const {
     float sh = screen.y > 1.f ? screen.y : 1.f;
     float m = std::clamp(matchWidthOrHeight, 0.f, 1.f);
     // Blend in log space: halfway between "twice as wide" and "half as tall" is 1, not 1.25.
-    float lw2 = std::log2(sw / rw), lh2 = std::log2(sh / rh);
-    return std::exp2(lw2 + (lh2 - lw2) * m);
+    float lw2 = DetMath::log2(sw / rw), lh2 = DetMath::log2(sh / rh);
+    return DetMath::exp2(lw2 + (lh2 - lw2) * m);
 }
 
 void Canvas::onEnable() {

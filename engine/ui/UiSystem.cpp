@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/core/DetMath.h"
 #include "engine/core/ServiceRegistry.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -73,12 +74,12 @@ float turnOf(const SceneObject& o) {
     const Quat q = o.transform().localRotation();
     if (q.x == 0.f && q.y == 0.f && q.z == 0.f) return 0.f;
     Vec3 x = q * Vec3::right();
-    return std::atan2(x.y, x.x) / Quat::kDegToRad;
+    return DetMath::atan2(x.y, x.x) / Quat::kDegToRad;
 }
 
 Vec2 turned(Vec2 v, float degrees) {
     if (degrees == 0.f) return v;
-    const float r = degrees * Quat::kDegToRad, c = std::cos(r), s = std::sin(r);
+    const float r = degrees * Quat::kDegToRad, c = DetMath::cos(r), s = DetMath::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 

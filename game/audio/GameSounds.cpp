@@ -5,6 +5,7 @@
 #include <map>
 #include <numbers>
 
+#include "engine/core/DetMath.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioService.h"
 #include "engine/audio/SoundSynth.h"
@@ -31,7 +32,7 @@ constexpr float kTwoPi = 2.f * std::numbers::pi_v<float>;
 // Loudness targets (loudest 50 ms, as window RMS in dB below full scale). Shots and the
 // blast lead, voices sit under them, handling noises and the click under those, so a
 // reload never drowns a zombie and the music does not fight the last shots.
-float db(float decibels) { return std::pow(10.f, decibels / 20.f); }
+float db(float decibels) { return DetMath::pow(10.f, decibels / 20.f); }
 
 uint32_t seedOf(const std::string& name) {
     uint32_t h = 2166136261u;  // FNV-1a: a fixed seed per clip name
@@ -65,12 +66,12 @@ void shot(SoundSynth& s, const ShotRecipe& r) {
         float n = s.noise().next();
         float crack = crackLp.run(crackHp.run(n).hp).lp * SoundSynth::strike(t, 0.0004f, r.crackDecay);
         float body = bodyLp.run(n).lp * SoundSynth::strike(t, 0.001f, r.bodyDecay);
-        float hz = r.thumpHz * (1.f + 2.f * std::exp(-t / 0.015f));
+        float hz = r.thumpHz * (1.f + 2.f * DetMath::exp(-t / 0.015f));
         phase += hz * dt;
-        float thump = std::sin(kTwoPi * phase) * SoundSynth::strike(t, 0.0015f, r.thumpDecay);
+        float thump = DetMath::sin(kTwoPi * phase) * SoundSynth::strike(t, 0.0015f, r.thumpDecay);
         float tail = tailBp.run(n).bp * SoundSynth::strike(t - 0.012f, 0.02f, r.tailDecay);
         ring += r.ringHz * dt;
-        float metal = r.ringGain * std::sin(kTwoPi * ring) * SoundSynth::strike(t - 0.01f, 0.001f, 0.035f);
+        float metal = r.ringGain * DetMath::sin(kTwoPi * ring) * SoundSynth::strike(t - 0.01f, 0.001f, 0.035f);
         b[i] = 1.3f * crack + body + r.thumpGain * thump + r.tailGain * tail + metal;
     }
     s.saturate(r.drive);
@@ -142,8 +143,8 @@ void grenadeThrow(SoundSynth& s) {
     size_t from = s.indexAt(0.12f), to = s.indexAt(0.66f);
     for (size_t i = from; i < to; ++i) {
         float u = static_cast<float>(i - from) / static_cast<float>(to - from);
-        if ((i - from) % 16 == 0) f.set(s.rate(), 350.f + 1500.f * std::sin(std::numbers::pi_v<float> * u), 1.2f);
-        float env = std::pow(std::sin(std::numbers::pi_v<float> * u), 2.f);
+        if ((i - from) % 16 == 0) f.set(s.rate(), 350.f + 1500.f * DetMath::sin(std::numbers::pi_v<float> * u), 1.2f);
+        float env = DetMath::pow(DetMath::sin(std::numbers::pi_v<float> * u), 2.f);
         b[i] += f.run(s.noise().next()).bp * env * 1.6f;
     }
     s.finish(db(-18.f));
@@ -161,15 +162,15 @@ void explosion(SoundSynth& s, const std::string& name) {
     for (size_t i = 0; i < b.size(); ++i) {
         float t = static_cast<float>(i) * dt;
         // The blast closes down from bright to dark as it spreads.
-        if (i % 16 == 0) boom.set(s.rate(), 200.f + 2800.f * std::exp(-t / 0.25f), 0.8f);
+        if (i % 16 == 0) boom.set(s.rate(), 200.f + 2800.f * DetMath::exp(-t / 0.25f), 0.8f);
         float n = s.noise().next();
         float crack = crackHp.run(n).hp * SoundSynth::strike(t, 0.0005f, 0.02f);
         float body = boom.run(n).lp * SoundSynth::strike(t, 0.004f, 0.45f);
         float rum = rumble.run(n).lp * SoundSynth::strike(t, 0.05f, 0.9f);
-        phase += (32.f + 40.f * std::exp(-t / 0.12f)) * dt;
-        float sub = std::sin(kTwoPi * phase) * SoundSynth::strike(t, 0.003f, 0.35f);
+        phase += (32.f + 40.f * DetMath::exp(-t / 0.12f)) * dt;
+        float sub = DetMath::sin(kTwoPi * phase) * SoundSynth::strike(t, 0.003f, 0.35f);
         // Falling bits: sparse ticks, thinning out over the first second and a half.
-        float density = 0.004f * std::exp(-t / 0.6f) * (t > 0.15f ? 1.f : 0.f);
+        float density = 0.004f * DetMath::exp(-t / 0.6f) * (t > 0.15f ? 1.f : 0.f);
         float tick = std::fabs(sparks.next()) < density ? sparks.next() * 6.f : 0.f;
         float grit = debris.run(tick).bp;
         b[i] = 0.7f * crack + 1.6f * body + 1.2f * rum + 1.1f * sub + 0.5f * grit;

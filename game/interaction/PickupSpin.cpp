@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/DetMath.h"
 #include "engine/core/Quat.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
@@ -18,7 +19,7 @@ void PickupSpin::onUpdate() {
         Quat::euler({0.f, static_cast<float>(std::fmod(turns, 360.0)), 0.f}));
     const double phase = bobPeriod > 0.f ? 2.0 * std::numbers::pi * t_ / bobPeriod : 0.0;
     transform().setLocalPosition(rest_ +
-                                 Vec3{0.f, bobHeight * static_cast<float>(std::sin(phase)), 0.f});
+                                 Vec3{0.f, bobHeight * DetMath::sin(static_cast<float>(phase)), 0.f});
 }
 
 }  // namespace lw

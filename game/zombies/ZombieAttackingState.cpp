@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/DetMath.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/BehaviourTypeBuilder.h"
 #include "engine/audio/AudioSource.h"
@@ -43,7 +44,7 @@ void ZombieAttackingState::LookAtPlayer(Animator& animator) {
     // The heading read off the facing, not off Euler angles, which may flip near vertical.
     const Vec3 f = self.forward();
     if (f.x * f.x + f.z * f.z < 1e-12f) return;
-    self.setRotation(Quat::euler(0.f, std::atan2(f.x, f.z) / Quat::kDegToRad, 0.f));
+    self.setRotation(Quat::euler(0.f, DetMath::atan2(f.x, f.z) / Quat::kDegToRad, 0.f));
 }
 
 void ZombieAttackingState::onStateExit(Animator& /*animator*/) {

@@ -203,3 +203,43 @@ TEST_F(Scenario, InTheFirstLevelTheZombiesFindAndKillAPlayerWhoDoesNothing) {
     ASSERT_GT(died, 0) << r.out;
     EXPECT_FALSE(hasLine(r.out, "info [ZombieSpawnController] All waves completed. Match ended."));
 }
+
+// The phone's back button: from a level back to the main menu, from the main menu out.
+TEST_F(Scenario, TheBackButtonStepsBackToTheMenuAndThenOut) {
+    auto r = run({"--frames", "600", "--level", "1", "--input", script("30 key Back down\n31 key Back up\n"
+                                                                         "60 key Back down\n61 key Back up\n")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(hasLine(r.out, "info [GameManager] Back to Home Menu")) << r.out;
+    // Out of the game at the second press, long before the 600 frames are up.
+    const std::regex frame(R"(f=(\d+) )");
+    int lastFrame = 0;
+    for (std::sregex_iterator it(r.out.begin(), r.out.end(), frame), end; it != end; ++it)
+        lastFrame = std::stoi((*it)[1]);
+    EXPECT_LE(lastFrame, 61) << r.out;
+}
+
+// Every object's pose, to the bit, for runs compared across builds and processors.
+TEST_F(Scenario, PosesAreWrittenToTheBitAndTheSameForTheSameSeed) {
+    std::string a = dir.file("a.poses"), b = dir.file("b.poses");
+    auto shipped = [&](const std::string& poses) {
+        return runLastwave({"--headless", "--content", LW_CONTENT_DIR, "--prefs", prefs, "--frames", "120", "--level",
+                            "1", "--seed", "3", "--poses", poses});
+    };
+    ASSERT_EQ(shipped(a).exitCode, 0);
+    ASSERT_EQ(shipped(b).exitCode, 0);
+    std::string text = readFile(a);
+    EXPECT_EQ(text, readFile(b));
+    std::regex line(R"(\S.* (-?0x[01]\.?[0-9a-f]*p[-+]\d+ ){6}-?0x[01]\.?[0-9a-f]*p[-+]\d+)");
+    std::istringstream in(text);
+    int n = 0;
+    bool player = false;
+    for (std::string l; std::getline(in, l); ++n) {
+        EXPECT_TRUE(std::regex_match(l, line)) << l;
+        player = player || l.starts_with("Player ");
+    }
+    EXPECT_GT(n, 10);
+    EXPECT_TRUE(player) << text;
+    auto bad = run({"--frames", "2", "--poses", dir.file("no/such/folder/p")});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("--poses: cannot write"), std::string::npos) << bad.err;
+}

@@ -253,8 +253,13 @@ int App::main(int argc, char** argv) {
 int App::run(const Options& o) {
     registerAll();
     SdlStorage storage;
-    std::shared_ptr<const ContentArchive> content =
-        o.contentDir.empty() ? storage.openContent() : std::make_shared<FolderArchive>(o.contentDir);
+    // A --content that is missing or not a folder is refused like any other content error.
+    std::shared_ptr<const ContentArchive> content;
+    try {
+        content = o.contentDir.empty() ? storage.openContent() : std::make_shared<FolderArchive>(o.contentDir);
+    } catch (const ContentError& e) {
+        return contentError(e);
+    }
     if (o.level)
         if (int status = checkLevelFlag(*o.level, content); status != kGoOn) return status;
     const GameFiles files = GameFiles::choose(o, storage);

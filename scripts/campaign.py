@@ -675,6 +675,11 @@ def known_cases() -> list:
         return headless(box, "--frames", "3", content=content)
     known("content-settings-nested-a-million-deep", nested_settings, expect="refuse")
 
+    # A content folder that is not there, or a file in its place.
+    known("content-folder-missing", lambda box: headless(box, "--frames", "3", content=box.path("nowhere")), expect="refuse")
+    known("content-folder-is-a-file", lambda box: headless(box, "--frames", "3", content=box.write("f.json", "{}")),
+          expect="refuse")
+
     # Geometry the navigation mesh cannot hold.
     def crate(o):
         c = find_object(o, "Crate1")

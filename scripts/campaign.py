@@ -852,6 +852,7 @@ def main() -> int:
     ap.add_argument("--keep", type=Path, help="copy the files of every bad case into this folder")
     ap.add_argument("--only", help="run only the cases whose name contains this")
     a = ap.parse_args()
+    a.binary = a.binary.resolve()  # the runs start in sandbox folders of their own
     if not a.binary.is_file():
         print(f"no program at {a.binary}: build it with scripts/test first", file=sys.stderr)
         return 2

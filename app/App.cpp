@@ -11,6 +11,7 @@
 #include "app/GameFiles.h"
 #include "app/InputScript.h"
 #include "app/Registrations.h"
+#include "engine/ads/AdNetwork.h"
 #include "engine/core/ConsoleLogSink.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/ContentLibrary.h"
@@ -272,6 +273,11 @@ int App::run(const Options& o) {
     if (int status = loadContent(world, content); status != kGoOn) return status;
     std::optional<InputScript> script;
     if (int status = loadInputScript(o, script); status != kGoOn) return status;
+    if (AdNetwork* ads = AdNetwork::of(world)) {
+        ads->setOverrides(o.adSettings);
+        // A script cannot reach an ad's close button: its cards end by themselves.
+        if (script) ads->setAutoClose(true);
+    }
     if (int status = loadFirstScene(world, o); status != kGoOn) return status;
 
     std::string scriptError;

@@ -24,6 +24,7 @@
 #include "engine/input/KeyCode.h"
 #include "engine/platform/SdlStorage.h"
 #include "engine/render/Window.h"
+#include "game/ads/AdService.h"
 #include "game/flow/GameManager.h"
 
 namespace lw {
@@ -193,11 +194,13 @@ void stepBackOnTheBackButton(World& world) {
     });
 }
 
-// --level N: once the first scene has started, the game manager opens the level.
+// --level N: once the first scene has started, the game manager opens the level, and the
+// menu's banner goes as it does when a level is chosen from the menu.
 void openLevelAfterStart(World& world, int level) {
     world.addAfterUpdateHook([&world, level, done = false]() mutable {
         if (done) return;
         done = true;
+        if (AdService* ads = AdService::instance()) ads->HideBannerForGameplay();
         if (GameManager* gm = GameManager::I.get()) gm->LoadLevel(level);
         else world.log().error("[lastwave] --level needs a GameManager in the first scene");
     });

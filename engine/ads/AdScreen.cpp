@@ -111,12 +111,14 @@ void AdScreen::paint(Painter& p, float scale) {
     std::string line;
     if (c->rewarded) line = left > 0 ? "Reward in " + std::to_string(left) + " s" : "Reward earned";
     else line = left > 0 ? "Close in " + std::to_string(left) + " s" : "You can close the ad";
-    text(p, regular, line, u * 0.05f, {{panel.min.x, panel.min.y + u * 0.04f}, {panel.max.x, panel.min.y + u * 0.16f}},
+    text(p, regular, line, u * 0.05f, {{panel.min.x, panel.min.y + u * 0.06f}, {panel.max.x, panel.min.y + u * 0.18f}},
          TextAnchor::MiddleCenter, ink);
     // The progress bar along the panel's foot.
     const float done = c->length > 0.0 ? static_cast<float>(std::clamp(c->elapsed / c->length, 0.0, 1.0)) : 1.f;
-    quad(p, {panel.min, {panel.max.x, panel.min.y + u * 0.015f}}, "rect", Color{1.f, 1.f, 1.f, 0.15f});
-    quad(p, {panel.min, {panel.min.x + (panel.max.x - panel.min.x) * done, panel.min.y + u * 0.015f}}, "rect", accent);
+    const Vec2 bar0{panel.min.x + u * 0.06f, panel.min.y + u * 0.035f};
+    const float barWidth = panel.max.x - panel.min.x - u * 0.12f, barHeight = u * 0.012f;
+    quad(p, {bar0, {bar0.x + barWidth, bar0.y + barHeight}}, "rect", Color{1.f, 1.f, 1.f, 0.15f});
+    quad(p, {bar0, {bar0.x + barWidth * done, bar0.y + barHeight}}, "rect", accent);
     const Rect close = closeButton().scaled(scale);
     const bool open = closable();
     quad(p, close, "roundedSmall", open ? Color{0.96f, 0.95f, 0.92f, 0.95f} : Color{0.4f, 0.4f, 0.44f, 0.6f});

@@ -49,7 +49,7 @@ void AdManager::onStart() {
         AdManager* m = self.get();
         if (!m) return;
         m->world().log().info("[AdManager] Pubwave initialized.");
-        m->LoadBannerAdaptive();
+        if (!m->bannerHiddenForGameplay) m->LoadBannerAdaptive();
         m->LoadInterstitial();
         m->LoadRewardedRevive();
         m->LoadRewardedAmmo();
@@ -68,6 +68,7 @@ void AdManager::LoadBannerAdaptive() {
     AdNetwork* net = network();
     if (!net) return;
     DestroyBannerIfAny();
+    bannerHiddenForGameplay = false;
     const AdSize size = net->anchoredAdaptiveBannerSize(net->currentOrientation(), AdSize::kFullWidth);
     bannerView = net->createBannerView(BANNER_ID, size, AdPosition::Bottom);
     bannerView->loadAd(BuildRequest());
@@ -78,9 +79,12 @@ void AdManager::ShowMenuBanner() {
     if (!bannerView) LoadBannerAdaptive();
 }
 
-void AdManager::HideBannerForGameplay() { DestroyBannerIfAny(); }
+void AdManager::HideBannerForGameplay() {
+    DestroyBannerIfAny();
+    bannerHiddenForGameplay = true;
+}
 
-void AdManager::HideBanner() { DestroyBannerIfAny(); }
+void AdManager::HideBanner() { HideBannerForGameplay(); }
 
 // ---- interstitial -----------------------------------------------------------------------
 

@@ -72,6 +72,9 @@ private:
     Routine DelayedReloadRewardedAmmo();
 
     float lastInterstitialShownTime = -9999.f;
+    // Gameplay has begun since the banner was last asked for: a network that finishes
+    // starting up now must not put the menus' banner over the level.
+    bool bannerHiddenForGameplay = false;
 };
 
 }  // namespace lw

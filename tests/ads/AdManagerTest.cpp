@@ -314,3 +314,20 @@ TEST_F(Ads, AnAdClosedEarlyGrantsNothingButStillReloads) {
     ASSERT_TRUE(ads->rewardedAdRevive);
     EXPECT_TRUE(ads->rewardedAdRevive->canShowAd());
 }
+
+// A level opened before the network has finished starting (the menu's banner already
+// hidden for play) does not get the menu's banner put over it when the start-up completes;
+// the menus bring it back when they are shown again.
+TEST_F(Ads, ABannerHiddenForPlayBeforeStartUpStaysHidden) {
+    start(quick(), false);
+    ads->LoadBannerAdaptive();
+    ads->HideBannerForGameplay();
+    step(8);
+    EXPECT_EQ(count("[AdManager] Pubwave initialized."), 1);
+    EXPECT_EQ(count("[AdManager] Banner requested."), 1) << "only the menu's own request";
+    EXPECT_EQ(net->bannerViews(), 0);
+    ASSERT_TRUE(ads->interstitialAd) << "the rest of the start-up runs";
+    ads->LoadBannerAdaptive();
+    step(4);
+    EXPECT_EQ(net->shownBanners().size(), 1u);
+}

@@ -143,6 +143,24 @@ void AdNetwork::onPhase(FramePhase phase) {
 
 // ---- on the main thread -----------------------------------------------------------------
 
+// A load's answer to its caller: the ad, which the network tracks while it lives, or the
+// error; the request is done either way.
+template <class Ad, class Done>
+void AdNetwork::completeLoad(std::map<uint64_t, Done>& loads, const Answer& a) {
+    auto it = loads.find(a.id);
+    if (it == loads.end()) return;
+    Done done = std::move(it->second);
+    loads.erase(it);
+    if (!a.ok) {
+        AdError err{a.text};
+        if (done) done(nullptr, &err);
+        return;
+    }
+    std::unique_ptr<Ad> ad(new Ad(*this, a.id));
+    ads_[a.id] = ad.get();
+    if (done) done(std::move(ad), nullptr);
+}
+
 void AdNetwork::deliver(const Answer& a, Event e) {
     switch (a.kind) {
         case JobKind::Start: {
@@ -159,36 +177,8 @@ void AdNetwork::deliver(const Answer& a, Event e) {
             if (it != banners_.end() && a.ok) it->second->loaded_ = true;
             return;
         }
-        case JobKind::Interstitial: {
-            auto it = interstitialLoads_.find(a.id);
-            if (it == interstitialLoads_.end()) return;
-            InterstitialLoaded done = std::move(it->second);
-            interstitialLoads_.erase(it);
-            if (!a.ok) {
-                AdError err{a.text};
-                if (done) done(nullptr, &err);
-                return;
-            }
-            std::unique_ptr<InterstitialAd> ad(new InterstitialAd(*this, a.id));
-            ads_[a.id] = ad.get();
-            if (done) done(std::move(ad), nullptr);
-            return;
-        }
-        case JobKind::Rewarded: {
-            auto it = rewardedLoads_.find(a.id);
-            if (it == rewardedLoads_.end()) return;
-            RewardedLoaded done = std::move(it->second);
-            rewardedLoads_.erase(it);
-            if (!a.ok) {
-                AdError err{a.text};
-                if (done) done(nullptr, &err);
-                return;
-            }
-            std::unique_ptr<RewardedAd> ad(new RewardedAd(*this, a.id));
-            ads_[a.id] = ad.get();
-            if (done) done(std::move(ad), nullptr);
-            return;
-        }
+        case JobKind::Interstitial: completeLoad<InterstitialAd>(interstitialLoads_, a); return;
+        case JobKind::Rewarded: completeLoad<RewardedAd>(rewardedLoads_, a); return;
         case JobKind::ShowFailed:
         case JobKind::ShowEnded: {
             auto it = ads_.find(a.id);

@@ -140,6 +140,8 @@ private:
     void workerLoop();
     void sync();
     void deliver(const Answer& a, Event e);
+    template <class Ad, class Done>
+    void completeLoad(std::map<uint64_t, Done>& loads, const Answer& a);
     void readSettings();
     void loadBanner(BannerView& view, const AdRequest& request);
     void show(FullScreenAd& ad, const std::function<void(const AdReward&)>& reward);

@@ -49,7 +49,11 @@ public:
     static AdNetwork* of(World& world);
 
     // ---- how it behaves ----
-    const AdSettings& settings() const { return settings_; }
+    // Read from settings.json (and this run's overrides) on first use.
+    const AdSettings& settings() {
+        readSettings();
+        return settings_;
+    }
     // Replaces the settings (tests); the run's overrides still apply on top.
     void configure(const AdSettings& s);
     // "key=value" lines for this run, over settings.json; each was checked by the caller

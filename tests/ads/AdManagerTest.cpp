@@ -331,3 +331,22 @@ TEST_F(Ads, ABannerHiddenForPlayBeforeStartUpStaysHidden) {
     step(4);
     EXPECT_EQ(net->shownBanners().size(), 1u);
 }
+
+// The ad-unit identifiers are configuration: the run's overrides over settings.json reach the
+// ad manager as it is created, before any scene has finished loading.
+TEST(AdsConfiguration, TheUnitIdentifiersComeFromTheNetworksSettingsAndTheRunsOverrides) {
+    TestWorld w;
+    w.installServices();
+    w.addScene("Menu", json::parse(R"([{"name": "AdManager", "components": [{"type": "AdManager"}]}])"));
+    w.compile();
+    AdNetwork::of(w.world())->setOverrides({"interstitialUnit=pw-app-1234567890123456/9999999999", "latency=0"});
+    w->loadFirstScene("Menu");
+    AdManager* ads = AdManager::Instance.get();
+    ASSERT_NE(ads, nullptr);
+    EXPECT_EQ(ads->INTERSTITIAL_ID, "pw-app-1234567890123456/9999999999");
+    EXPECT_EQ(ads->BANNER_ID, AdSettings{}.bannerUnit);
+    EXPECT_TRUE(AdSettings::validUnitId(ads->REWARDED_ID_REVIVE));
+    EXPECT_TRUE(AdSettings::validUnitId(ads->REWARDED_ID_AMMO));
+    w.step(2);
+    EXPECT_EQ(w.log().count("[AdManager] Pubwave initialized."), 1) << "no latency: answered at once";
+}

@@ -11,6 +11,7 @@
 #include "app/GameFiles.h"
 #include "app/InputScript.h"
 #include "app/Registrations.h"
+#include "engine/ads/AdNetwork.h"
 #include "engine/core/ConsoleLogSink.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/ContentLibrary.h"
@@ -23,6 +24,7 @@
 #include "engine/input/KeyCode.h"
 #include "engine/platform/SdlStorage.h"
 #include "engine/render/Window.h"
+#include "game/ads/AdService.h"
 #include "game/flow/GameManager.h"
 
 namespace lw {
@@ -192,11 +194,13 @@ void stepBackOnTheBackButton(World& world) {
     });
 }
 
-// --level N: once the first scene has started, the game manager opens the level.
+// --level N: once the first scene has started, the game manager opens the level, and the
+// menu's banner goes as it does when a level is chosen from the menu.
 void openLevelAfterStart(World& world, int level) {
     world.addAfterUpdateHook([&world, level, done = false]() mutable {
         if (done) return;
         done = true;
+        if (AdService* ads = AdService::instance()) ads->HideBannerForGameplay();
         if (GameManager* gm = GameManager::I.get()) gm->LoadLevel(level);
         else world.log().error("[lastwave] --level needs a GameManager in the first scene");
     });
@@ -277,6 +281,11 @@ int App::run(const Options& o) {
     if (int status = loadContent(world, content); status != kGoOn) return status;
     std::optional<InputScript> script;
     if (int status = loadInputScript(o, script); status != kGoOn) return status;
+    if (AdNetwork* ads = AdNetwork::of(world)) {
+        ads->setOverrides(o.adSettings);
+        // A script cannot reach an ad's close button: its cards end by themselves.
+        if (script) ads->setAutoClose(true);
+    }
     if (int status = loadFirstScene(world, o); status != kGoOn) return status;
 
     std::string scriptError;

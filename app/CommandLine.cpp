@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "engine/ads/AdSettings.h"
 #include "engine/core/Format.h"
 #include "engine/core/Time.h"
 
@@ -55,7 +56,8 @@ double parseStep(const std::string& v) {
 std::string CommandLine::usage() {
     return "usage: lastwave [--headless] [--frames N | --seconds S] [--dt S] [--seed N]\n"
            "                [--prefs FILE] [--content DIR] [--input FILE] [--log FILE|-]\n"
-           "                [--level N | --scene NAME] [--mobile] [--poses FILE] [--help]\n"
+           "                [--level N | --scene NAME] [--mobile] [--poses FILE] [--ads KEY=VALUE]...\n"
+           "                [--help]\n"
            "\n"
            "  --headless      no window and no sound device: fixed frame step, scripted input;\n"
            "                  needs --frames, --seconds or an --input script with a quit line\n"
@@ -74,6 +76,9 @@ std::string CommandLine::usage() {
            "  --mobile        start with the touch controls (the mouse acts as a finger)\n"
            "  --poses FILE    at the end, write every object's position and rotation to FILE,\n"
            "                  to the bit (runs compared across builds and processors)\n"
+           "  --ads KEY=VALUE one setting of the simulated ad network for this run, over\n"
+           "                  settings.json (fill=false, latency=2, showFailure=true,\n"
+           "                  rewardWithheld=true, rewardOrder=afterClose, ...); repeatable\n"
            "  --help          this text\n";
 }
 
@@ -112,6 +117,13 @@ Options CommandLine::parse(const std::vector<std::string>& args) {
         else if (a == "--scene") o.scene = name(i, "a scene name");
         else if (a == "--mobile") o.mobile = true;
         else if (a == "--poses") o.posesPath = name(i, "a file");
+        else if (a == "--ads") {
+            const std::string& v = value(i);
+            // Checked now, so a mistyped setting stops the run before a window opens.
+            AdSettings check;
+            if (std::string err = check.setFromText(v); !err.empty()) throw UsageError("--ads: " + err);
+            o.adSettings.push_back(v);
+        }
         else if (a == "--help" || a == "-h") o.help = true;
         else throw UsageError("unknown flag '" + a + "'");
     }

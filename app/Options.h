@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lw {
 
@@ -34,6 +35,8 @@ struct Options {
     std::optional<int> level;
     std::string scene;
     bool mobile = kPhoneBuild;
+    // --ads key=value, in order: the ad network's settings for this run.
+    std::vector<std::string> adSettings;
     bool help = false;
 };
 

@@ -11,6 +11,7 @@ void anim();
 void audio();
 void ui();
 void render();
+void ads();
 void kits();
 void game();
 }  // namespace lw::registration
@@ -29,6 +30,7 @@ void registerAll() {
         registration::audio();
         registration::ui();
         registration::render();
+        registration::ads();
         registration::kits();
         registration::game();
     });

@@ -12,7 +12,7 @@
 # libraries it drives or that a layer below it exports. Anything else in the table (an upper
 # layer, another service's library) fails the build with the file and line.
 
-set(LW_LAYERS core input physics nav anim audio ui render kits game platform app)
+set(LW_LAYERS core input physics nav anim audio ui render ads kits game platform app)
 
 # Scene objects, components, the frame, content and the registries. The content format
 # (nlohmann-json) is part of its interface: field codecs and settings are JSON.
@@ -53,12 +53,18 @@ set(LW_LAYER_render_DIR engine/render)
 set(LW_LAYER_render_USES core input)
 set(LW_LAYER_render_LIBS sdl gl stb)
 
+# The ad network: its worker thread answers through the main-thread queue; banners and
+# full-screen cards are drawn as a screen layer and read the screen's size.
+set(LW_LAYER_ads_DIR engine/ads)
+set(LW_LAYER_ads_USES core input render)
+set(LW_LAYER_ads_LIBS threads)
+
 set(LW_LAYER_kits_DIR kits)
 set(LW_LAYER_kits_USES core input physics)
 set(LW_LAYER_kits_LIBS)
 
 set(LW_LAYER_game_DIR game)
-set(LW_LAYER_game_USES core input physics nav anim audio ui render kits)
+set(LW_LAYER_game_USES core input physics nav anim audio ui render ads kits)
 set(LW_LAYER_game_LIBS)
 
 # Where the platform keeps the player's files and the shipped content (SDL's paths).
@@ -69,7 +75,7 @@ set(LW_LAYER_platform_LIBS sdl)
 # The program: flags, the loop, the input script, and the start-up registration of every
 # library's list.
 set(LW_LAYER_app_DIR app)
-set(LW_LAYER_app_USES core input physics nav anim audio ui render kits game platform)
+set(LW_LAYER_app_USES core input physics nav anim audio ui render ads kits game platform)
 set(LW_LAYER_app_LIBS)
 
 # Third-party libraries: the headers that belong to each (regular expressions over the path

@@ -6,6 +6,7 @@
 namespace lw::registration {
 
 void game() {
+    LW_COMPONENT(AdManager);
     LW_COMPONENT(SoundManager);
     LW_COMPONENT(FieldkitInputs);
     LW_COMPONENT(MobileDisableAutoSwitchControls);

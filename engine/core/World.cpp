@@ -372,6 +372,18 @@ void World::updateComponents() {
 }
 
 void World::step(float realStep) {
+    if (hold_ && hold_->holding()) {
+        // The window keeps taking events (quit, the card's buttons) and drawing, with the
+        // world's last picture under the card; the game itself does not move.
+        inHeldFrame_ = true;
+        phase(FramePhase::Input);
+        phase(FramePhase::InputLatch);
+        hold_->heldFrame(realStep);
+        phase(FramePhase::Presentation);
+        phase(FramePhase::EndOfFrame);
+        inHeldFrame_ = false;
+        return;
+    }
     time_.beginFrame(realStep);
     phase(FramePhase::Input);
     for (auto& h : frameStartHooks_) h();

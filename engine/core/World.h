@@ -11,6 +11,7 @@
 
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/DelayedCalls.h"
+#include "engine/core/FrameHold.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadPoster.h"
 #include "engine/core/Prefs.h"
@@ -127,6 +128,12 @@ public:
     //     EndOfFrame phase.
     void step(float realStep);
 
+    // A full-screen takeover (an ad card) that stops the world under it; see FrameHold. At
+    // most one; null removes it. `frameHeld` is true during a held frame's phases.
+    void setFrameHold(FrameHold* hold) { hold_ = hold; }
+    FrameHold* frameHold() const { return hold_; }
+    bool frameHeld() const { return inHeldFrame_; }
+
     // The one entry into the engine that is safe from any thread: `fn` runs on the main
     // thread in the next frame, at step 2 above, so what it changes is seen by the whole
     // of that frame and the objects it creates start in it. Posts from one thread run in
@@ -219,6 +226,8 @@ private:
     bool suspended_ = false;
     bool quitRequested_ = false;
     bool inTeardown_ = false;
+    FrameHold* hold_ = nullptr;
+    bool inHeldFrame_ = false;
 };
 
 }  // namespace lw

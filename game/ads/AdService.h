@@ -1,12 +1,15 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
 namespace lw {
 
-// What the game flow asks of the ad manager. The ad manager registers itself while it
-// lives; callers skip their request when none is registered.
+// What the game flow, the HUD and the player ask of the ad manager, so they can be tried
+// with a stand-in. The ad manager registers itself while it lives; callers skip their
+// request when none is registered.
 class AdService {
 public:
     virtual ~AdService() = default;
@@ -15,6 +18,8 @@ public:
     virtual void HideBannerForGameplay() = 0;
     // The HUD's "+70" button: the rewarded ad whose reward is ammunition for the gun in hand.
     virtual void ShowRewardedForAmmo() = 0;
+    // The game-over screen's revive: `onRevive` runs one frame after the reward, or never.
+    virtual void ShowRewardedForRevive(std::function<void()> onRevive) = 0;
 
     // The live ad service, or null.
     static AdService* instance() { return owner_ ? current_ : nullptr; }

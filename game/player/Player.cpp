@@ -1,6 +1,7 @@
 #include "game/player/Player.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -11,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/PlayerInput.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Image.h"
@@ -132,6 +134,114 @@ int Player::Heal(int amount) {
     return added;
 }
 
+// ---- the revive ------------------------------------------------------------------------
+
+void Player::OnReviveAdButton() {
+    AdService* ads = AdService::instance();
+    if (!ads) return;
+    // The player may be gone by the time the ad is over (the level left meanwhile): the ad
+    // manager writes why the revive did nothing to the log.
+    ads->ShowRewardedForRevive([self = Ref<Player>(this)] {
+        Player* p = self.get();
+        if (!p) throw std::runtime_error("[Player] ReviveFromAd: the player no longer exists; nothing revived");
+        p->ReviveFromAd();
+    });
+}
+
+void Player::ReviveFromAd() {
+    isDead = false;
+    // From nothing, however far below 0 the last hit left the health: every revive gives
+    // back half the maximum, and the healed line says what was given.
+    HP = 0;
+    Heal(maxHP / 2);
+
+    Transform& t = transform();
+    if (SceneObject* point = world().findActive("SafeRevivePoint")) {
+        t.setPositionAndRotation(point->transform().position(), point->transform().rotation());
+        world().log().info("[Player] Revived at SafeRevivePoint");
+    } else {
+        t.setPosition(t.position() + Vec3{0.f, verticalLift, 0.f});
+        world().log().warning("[Player] SafeRevivePoint not found → fallback ke posisi lama");
+    }
+
+    if (PlayerInput* input = object().getComponent<PlayerInput>()) input->setEnabled(true);
+    if (FirstPersonController* fpc = object().getComponent<FirstPersonController>()) fpc->setEnabled(true);
+    // Back to the standing pose the fall left, then off again, as while alive.
+    if (Animator* anim = object().getComponentInChildren<Animator>(true)) {
+        anim->rebind();
+        anim->evaluate(0.f);
+        anim->setEnabled(false);
+    }
+    if (Text* label = playerHealthUI.get()) label->object().setActive(true);
+    HUDManager::showMiddleDot(true);
+    // The panel the death hid is inactive, so this finds it only when something else showed
+    // it meanwhile; weaponPanelHUD brings it back.
+    if (SceneObject* panel = world().findActive("WeaponPanel")) panel->setActive(true);
+    if (SceneObject* panel = weaponPanelHUD.get()) panel->setActive(true);
+    WeaponManager::showGunInHand(true);
+    if (SceneObject* ui = gameOverUi.get()) ui->setActive(false);
+    if (ScreenFader* fader = object().getComponent<ScreenFader>())
+        if (Image* img = fader->fadeImage.get()) img->object().setActive(false);
+    PushAwayNearbyZombies();
+    startRoutine(ReviveProtection());
+    world().log().info("[Player] ReviveFromAd() selesai, posisi: " + toText(t.position()));
+}
+
+void Player::PushAwayNearbyZombies() {
+    constexpr float kNavSearchRadius = 2.f;
+    constexpr float kHandOffSeconds = 1.5f;
+    constexpr float kAgentPauseSeconds = 0.75f;
+    const Vec3 p = transform().position();
+    NavMesh* nav = world().service<NavMesh>();
+    for (SceneObject* o : world().findAllWithTag(enemyTag)) {
+        const Vec3 z = o->transform().position();
+        const Vec3 away = z - p;
+        const float dist = away.length();
+        if (dist > pushAwayRadius) continue;
+        const Vec3 dir = dist > 0.00001f ? away / dist : Vec3{};
+        const Vec3 target = z + dir * pushAwayDistance;
+        Vec3 dest = target;
+        Vec3 onMesh;
+        if (nav && nav->samplePosition(target, kNavSearchRadius, onMesh)) dest = onMesh;
+        if (NavAgent* agent = o->getComponent<NavAgent>()) {
+            agent->warp(dest);
+            if (ZombieHand* hand = o->getComponentInChildren<ZombieHand>(true))
+                startRoutine(DisableZombieHandTemporarily(Ref<ZombieHand>(hand), kHandOffSeconds));
+            startRoutine(TempPauseAgent(Ref<NavAgent>(agent), kAgentPauseSeconds));
+        } else {
+            o->transform().setPosition(dest);
+        }
+    }
+}
+
+Routine Player::TempPauseAgent(Ref<NavAgent> agent, float seconds) {
+    NavAgent* a = agent.get();
+    if (!a) co_return;
+    const bool moved = a->updatePosition, turned = a->updateRotation;
+    a->updatePosition = false;
+    a->updateRotation = false;
+    co_await WaitRealSeconds{seconds};
+    if (NavAgent* still = agent.get()) {
+        still->updatePosition = moved;
+        still->updateRotation = turned;
+    }
+}
+
+Routine Player::DisableZombieHandTemporarily(Ref<ZombieHand> hand, float seconds) {
+    ZombieHand* h = hand.get();
+    if (!h) co_return;
+    const bool wasEnabled = h->enabled();
+    h->setEnabled(false);
+    co_await WaitRealSeconds{seconds};
+    if (ZombieHand* still = hand.get()) still->setEnabled(wasEnabled);
+}
+
+Routine Player::ReviveProtection() {
+    isInvulnerable = true;
+    co_await WaitRealSeconds{reviveProtectionSeconds};
+    isInvulnerable = false;
+}
+
 }  // namespace lw
 
 LW_REGISTER_AS(lw::Player, Player) {
@@ -149,4 +259,5 @@ LW_REGISTER_AS(lw::Player, Player) {
     t.field("verticalLift", &lw::Player::verticalLift);
     t.op("TakeDamage", &lw::Player::TakeDamage);
     t.op("Heal", &lw::Player::Heal);
+    t.op("OnReviveAdButton", &lw::Player::OnReviveAdButton);
 }

@@ -9,6 +9,8 @@
 namespace lw {
 
 class Collider;
+class NavAgent;
+class ZombieHand;
 class SceneObject;
 class Text;
 
@@ -37,6 +39,11 @@ public:
     // The health actually added: 0 when dead or already full.
     int Heal(int amount);
 
+    // The game-over screen's revive button: asks for the revive ad; the revive itself runs
+    // one frame after the reward, or never when the ad is not ready.
+    void OnReviveAdButton();
+    bool invulnerable() const { return isInvulnerable; }
+
     void onEnable() override;
     void onStart() override;
     void onTriggerEnter(Collider& other) override;
@@ -47,6 +54,11 @@ private:
     Routine BloodScreenEffect();
     Routine ShowGameOverAfterDelay();
     Routine InterstitialAfterFade();
+    void ReviveFromAd();
+    void PushAwayNearbyZombies();
+    Routine TempPauseAgent(Ref<NavAgent> agent, float seconds);
+    Routine DisableZombieHandTemporarily(Ref<ZombieHand> hand, float seconds);
+    Routine ReviveProtection();
 
     bool isInvulnerable = false;
 };

@@ -26,6 +26,7 @@ public:
     void LoadBannerAdaptive() override {}
     void HideBannerForGameplay() override {}
     void ShowRewardedForAmmo() override {}
+    void ShowRewardedForRevive(std::function<void()>) override {}
 };
 
 const json kManager = json::parse(R"([{"name": "GameManager", "components": [{"type": "GameManager"}]}])");

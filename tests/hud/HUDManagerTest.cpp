@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneObject.h"
+#include "engine/ads/AdNetwork.h"
+#include "game/ads/AdManager.h"
 #include "game/ads/AdService.h"
 #include "game/weapons/GrenadeInventory.h"
 #include "game/weapons/Weapon.h"
@@ -23,6 +25,7 @@ class AmmoAds : public lw::Component, public lw::AdService {
     void LoadBannerAdaptive() override {}
     void HideBannerForGameplay() override {}
     void ShowRewardedForAmmo() override { ++ammoShows; }
+    void ShowRewardedForRevive(std::function<void()>) override {}
 };
 
 }  // namespace
@@ -149,6 +152,43 @@ TEST(HUD, TheRewardedAmmoButtonAsksTheAdServiceWhenThereIsOne) {
     auto* ads = l->createObject("Ads")->addComponent<AmmoAds>();
     l.hud->OnRewardAmmoButton();
     EXPECT_EQ(ads->ammoShows, 1);
+}
+
+// The button through the game's own ad manager on the simulated network: each reward earned
+// adds 70 rounds to the gun in hand once and brings the HUD up to date; a viewer who closes
+// early gets nothing.
+TEST(HUD, TheRewardedAmmoAddsSeventyRoundsOncePerRewardEarned) {
+    HudLevel l(json::parse(R"([{"name": "Ads", "components": [{"type": "AdManager"}]}])"));
+    lw::AdNetwork* net = lw::AdNetwork::of(l.w.world());
+    auto watch = [&] {
+        l.hud->OnRewardAmmoButton();
+        while (net->card()) l.w.step();
+        l.w.step(2);
+    };
+    l.w.stepSeconds(1.5);  // the network starts, the ammo ad loads
+    ASSERT_TRUE(lw::AdManager::Instance->rewardedAdAmmo);
+    watch();
+    EXPECT_EQ(l.text("HUD/Ammo"), "30 / 190");
+    EXPECT_EQ(l.logCount("Adding 70 ammo..."), 1);
+    EXPECT_EQ(l.logCount("[Ads] User watched rewarded (ammo)."), 1);
+    EXPECT_EQ(l.logCount("[Ads] +70 ammo diberikan!"), 1);
+    const auto m = l.w.log().messages();
+    const int added = l.w.log().indexOf("Adding 70 ammo...");
+    EXPECT_LT(added, l.w.log().indexOf("[Ads] +70 ammo diberikan!"));
+    EXPECT_LT(l.w.log().indexOf("[Ads] User watched rewarded (ammo)."), added);
+    // Right after the close the slot holds the spent ad; half a second later a new one loads.
+    EXPECT_EQ(l.logCount("[Ads] Rewarded (ammo) not ready!"), 0);
+    l.hud->OnRewardAmmoButton();
+    EXPECT_EQ(l.logCount("[Ads] Rewarded (ammo) not ready!"), 1);
+    l.w.stepSeconds(1.5);
+    lw::AdSettings early = net->settings();
+    early.rewardWithheld = true;
+    net->configure(early);
+    watch();
+    EXPECT_EQ(l.text("HUD/Ammo"), "30 / 190");
+    EXPECT_EQ(l.logCount("Adding 70 ammo..."), 1);
+    EXPECT_EQ(l.logCount("[Ads] Rewarded(Ammo) closed → reload"), 2);
+    (void)m;
 }
 
 TEST(HUD, ALevelMissingItsHudPiecesStillPlays) {

@@ -47,7 +47,7 @@ TEST(LayerCheck, NamesEveryWrongWayIncludeWithItsLine) {
     ProgramResult r = checkTree(std::string(LW_FIXTURES_DIR) + "/layers");
     EXPECT_NE(r.exitCode, 0);
     std::set<std::string> expected{
-        "engine/ads/: a folder no row of cmake/LayerTable.cmake names: add its layer there",
+        "engine/store/: a folder no row of cmake/LayerTable.cmake names: add its layer there",
         "engine/core/Clock.h:5: engine/core may not include engine/input/Input.h (layer input): it may include core",
         "engine/audio/Device.cpp:3: engine/audio may not include engine/render/Camera.h (layer render): it may include "
         "audio, core",

@@ -20,6 +20,7 @@ public:
     void LoadBannerAdaptive() override { ++bannerLoads; }
     void HideBannerForGameplay() override { ++bannerHides; }
     void ShowRewardedForAmmo() override {}
+    void ShowRewardedForRevive(std::function<void()>) override {}
 
     static CountingAds& install(World& w) {
         SceneObject* o = w.createObject("Ads");

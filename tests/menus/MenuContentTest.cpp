@@ -25,6 +25,14 @@ namespace {
 
 json contentFile(const std::string& rel) { return json::parse(readFile(std::string(LW_CONTENT_DIR) + "/" + rel)); }
 
+// A menu scene's objects without its ad manager, whose place the counting double takes.
+json withoutAdManager(json objects) {
+    json out = json::array();
+    for (auto& o : objects)
+        if (o.value("name", "") != "AdManager") out.push_back(o);
+    return out;
+}
+
 // The game's own menu scenes and level canvases, with two stand-in levels that carry the
 // canvases, pressed through the real hit test on the headless 1920 x 1080 screen.
 struct RealMenus : ::testing::Test {
@@ -40,8 +48,8 @@ struct RealMenus : ::testing::Test {
         w->addTemplate("HUD", contentFile("templates/ui/HUD.json"));
         w->addTemplate("LevelCanvas", contentFile("templates/ui/LevelCanvas.json"));
         w->addTemplate("LevelCanvasFinal", contentFile("templates/ui/LevelCanvasFinal.json"));
-        w->addScene("MainMenu", contentFile("scenes/MainMenu.json")["objects"]);
-        w->addScene("LevelSelect", contentFile("scenes/LevelSelect.json")["objects"]);
+        w->addScene("MainMenu", withoutAdManager(contentFile("scenes/MainMenu.json")["objects"]));
+        w->addScene("LevelSelect", withoutAdManager(contentFile("scenes/LevelSelect.json")["objects"]));
         w->addScene("Scenes/Level01", json::parse(R"([{"template": "LevelCanvas"}])"));
         w->addScene("Scenes/Level02", json::parse(R"([{"template": "LevelCanvasFinal"}])"));
         w->compile();

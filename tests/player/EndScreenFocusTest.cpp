@@ -11,13 +11,6 @@ using lw::test::PlayerLevel;
 
 namespace {
 
-// Stands in for the revive: counts the presses that reach the player's revive operation.
-class RevivePressCounter : public lw::Component {
-public:
-    int presses = 0;
-    void OnReviveAdButton() { ++presses; }
-};
-
 // A wave controller with no waves left: the match ends in the first frame and the win
 // screen follows the level canvas's fade.
 json winningLevel() {
@@ -28,7 +21,7 @@ json winningLevel() {
 struct Case {
     const char* screen;
     const char* button;
-    const char* line;  // what the click writes to the log; null: the revive's press
+    const char* line;  // what the click writes to the log; null: the revive's request for its ad
 };
 
 // The shipped level canvas over the shipped player in desktop mode, the cursor locked by
@@ -37,7 +30,6 @@ struct Case {
 void clickAfterAFocusRoundTrip(const Case& c) {
     const bool win = std::string(c.screen) == "WinScreen";
     PlayerLevel l(win ? winningLevel() : json::array());
-    auto* revive = l.at("Player")->addComponent<RevivePressCounter>();
     lw::Input& in = l.w.input();
     l->setFocus(true);
     l.w.step();
@@ -70,7 +62,7 @@ void clickAfterAFocusRoundTrip(const Case& c) {
     if (c.line) {
         EXPECT_TRUE(l.w.log().contains(c.line)) << "the click missed the button";
     } else {
-        EXPECT_EQ(revive->presses, 1) << "the click missed the button";
+        EXPECT_EQ(l.ads->reviveRequests, 1) << "the click missed the button";
     }
 
     // Once the screen is gone (a revive, a scene of play), the focus rule locks again.
@@ -82,8 +74,6 @@ void clickAfterAFocusRoundTrip(const Case& c) {
 }
 
 }  // namespace
-
-LW_REGISTER_LOCAL_AS(RevivePressCounter, RevivePressCounter) { t.op("OnReviveAdButton", &RevivePressCounter::OnReviveAdButton); }
 
 // The end screens hold the cursor free: a window that loses and regains focus while one is
 // shown leaves every one of its buttons in reach of the mouse.

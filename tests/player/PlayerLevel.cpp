@@ -2,13 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ads/AdNetwork.h"
 #include "engine/core/TypeBuilder.h"
 
 LW_REGISTER_LOCAL_AS(lw::test::AdsDouble, AdsDouble) {}
 
 namespace lw::test {
 
-PlayerLevel::PlayerLevel(nlohmann::json extra) {
+PlayerLevel::PlayerLevel(nlohmann::json extra, const AdSettings* realAds) {
     w.installServices();
     w->content().load(LW_CONTENT_DIR);
     // The shipped settings (layers, physics) with a build list of this test's scene only.
@@ -25,12 +26,17 @@ PlayerLevel::PlayerLevel(nlohmann::json extra) {
         {"name": "SoundManager", "template": "SoundManager"},
         {"name": "LevelCanvas", "template": "LevelCanvas"}
     ])");
+    if (realAds) {
+        objects[1]["components"] = nlohmann::json::parse(R"([{"type": "AdManager"}])");
+        AdNetwork::of(w.world())->configure(*realAds);
+    }
     for (auto& o : extra) objects.push_back(o);
     w->content().addSceneJson("PlayerTest", {{"objects", objects}});
     w->content().compileAll();
     w->loadFirstScene("PlayerTest");
     player = w->findActive("Player")->getComponent<Player>();
     ads = w->findActive("Ads")->getComponent<AdsDouble>();
+    adManager = w->findActive("Ads")->getComponent<AdManager>();
     w.step();
 }
 

@@ -7,17 +7,19 @@
 #include "engine/audio/AudioService.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ads/AdSettings.h"
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/ads/AdManager.h"
 #include "game/ads/AdService.h"
 #include "game/player/Player.h"
 #include "tests/support/TestWorld.h"
 
 namespace lw::test {
 
-// Stands in for the ad manager until it exists: counts the interstitial attempts and when
-// they came, on both clocks.
+// Stands in for the ad manager: counts the interstitial attempts and when they came, on both
+// clocks, and the revive's requests for its ad.
 class AdsDouble : public Component, public AdService {
 public:
     struct Attempt {
@@ -31,6 +33,8 @@ public:
     void LoadBannerAdaptive() override {}
     void HideBannerForGameplay() override {}
     void ShowRewardedForAmmo() override {}
+    int reviveRequests = 0;
+    void ShowRewardedForRevive(std::function<void()>) override { ++reviveRequests; }
     void onCreate() override { AdService::registerInstance(this, this); }
     void onDestroy() override { AdService::unregisterInstance(this); }
 };
@@ -41,8 +45,11 @@ struct PlayerLevel {
     TestWorld w;
     Player* player = nullptr;
     AdsDouble* ads = nullptr;
+    AdManager* adManager = nullptr;
 
-    explicit PlayerLevel(nlohmann::json extra = nlohmann::json::array());
+    // With `realAds`, the game's ad manager on the simulated network set so, instead of the
+    // double.
+    explicit PlayerLevel(nlohmann::json extra = nlohmann::json::array(), const AdSettings* realAds = nullptr);
     World* operator->() { return &w.world(); }
     SceneObject* at(const std::string& path) { return w->findByPath(path); }
     Text& label() { return *at("LevelCanvas/HealthLabel")->getComponent<Text>(); }

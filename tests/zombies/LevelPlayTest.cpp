@@ -121,7 +121,10 @@ TEST_P(LevelPlay, KillingEveryWaveCompletesTheLevel) {
     ASSERT_NE(win, nullptr);
     EXPECT_FALSE(win->activeSelf());
     EXPECT_TRUE(lv.w->findByPath("LevelCanvas/FadeImage")->activeSelf());
-    lv.w.step(30 * 7 + 2, dt);
+    // Counted in the world's frames: the level-end interstitial holds the world while its
+    // card is up, and those steps are not frames of the game.
+    const int64_t until = lv.w->time().frameCount() + 30 * 7 + 2;
+    while (lv.w->time().frameCount() < until) lv.w.step(1, dt);
     EXPECT_TRUE(win->activeSelf());
     EXPECT_FLOAT_EQ(lv.w->time().timeScale(), 0.f);
 

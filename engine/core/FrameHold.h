@@ -1,0 +1,17 @@
+#pragma once
+
+namespace lw {
+
+// Something that takes the whole screen and stops the game under it, as a full-screen ad
+// does on a phone. While `holding()` is true a world step is a held frame: the platform's
+// input still comes in and the picture is still drawn, but neither clock moves, nothing
+// posted from other threads runs and no component, routine, delayed call, physics or
+// animation step happens; `heldFrame` gets the real step instead.
+class FrameHold {
+public:
+    virtual ~FrameHold() = default;
+    virtual bool holding() const = 0;
+    virtual void heldFrame(float realStep) = 0;
+};
+
+}  // namespace lw

@@ -54,7 +54,7 @@ set(LW_LAYER_render_USES core input)
 set(LW_LAYER_render_LIBS sdl gl stb)
 
 set(LW_LAYER_kits_DIR kits)
-set(LW_LAYER_kits_USES core input physics)
+set(LW_LAYER_kits_USES core input physics ui render)
 set(LW_LAYER_kits_LIBS)
 
 set(LW_LAYER_game_DIR game)

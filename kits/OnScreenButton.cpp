@@ -1,0 +1,54 @@
+#include "kits/OnScreenButton.h"
+
+#include "engine/core/TypeBuilder.h"
+
+namespace lw {
+
+void OnScreenButton::write(bool state) {
+    on_ = state;
+    TouchControlsInput* in = input.get();
+    if (!in) return;
+    switch (action) {
+        case Action::None: break;
+        case Action::Jump: in->JumpInput(state); break;
+        case Action::Sprint: in->SprintInput(state); break;
+        case Action::Shoot: in->ShootInput(state); break;
+        // The reload request is raised by the press and left for whoever reads it.
+        case Action::Reload:
+            if (state) in->ReloadInput(true);
+            break;
+    }
+}
+
+void OnScreenButton::onPointerDown(const PointerEvent& e) {
+    if (held()) return;  // one finger holds it; a second press is no new press
+    owner_ = e.pointerId;
+    write(toggle ? !on_ : true);
+    for (const BoundCall& c : onDown) c.invoke();
+}
+
+void OnScreenButton::onPointerUp(const PointerEvent& e) {
+    if (e.pointerId == owner_) release();
+}
+
+void OnScreenButton::release() {
+    owner_ = kNoFinger;
+    if (!toggle) write(false);
+    for (const BoundCall& c : onUp) c.invoke();
+}
+
+// Hidden while held (the player dies with a finger on fire): the hold ends, so nothing
+// keeps firing or running with the button gone.
+void OnScreenButton::onDisable() {
+    if (held()) release();
+}
+
+}  // namespace lw
+
+LW_REGISTER_AS(lw::OnScreenButton, OnScreenButton) {
+    t.field("input", &lw::OnScreenButton::input);
+    t.field("action", &lw::OnScreenButton::action);
+    t.field("toggle", &lw::OnScreenButton::toggle);
+    t.field("onDown", &lw::OnScreenButton::onDown);
+    t.field("onUp", &lw::OnScreenButton::onUp);
+}

@@ -1,0 +1,55 @@
+#include "kits/OnScreenTouchZone.h"
+
+#include "engine/core/FieldChecks.h"
+#include "engine/core/TypeBuilder.h"
+#include "engine/core/World.h"
+#include "engine/ui/UiSystem.h"
+
+namespace lw {
+
+float OnScreenTouchZone::canvasScale() const {
+    const UiSystem* ui = world().service<UiSystem>();
+    return ui ? ui->scaleAt(object()) : 1.f;
+}
+
+void OnScreenTouchZone::onUpdate() {
+    if (!held()) return;
+    // This frame's movement of the owning finger, once; a finger at rest gives (0, 0).
+    const Vec2 units = moved_ / canvasScale();
+    moved_ = {};
+    // Screen y grows upwards and +look.y tilts the view down: a swipe up looks up.
+    const float y = invertY ? units.y : -units.y;
+    if (TouchControlsInput* in = input.get()) in->LookInput({units.x * sensitivity, y * sensitivity});
+}
+
+void OnScreenTouchZone::onDisable() {
+    if (!held()) return;
+    owner_ = kNoFinger;
+    moved_ = {};
+    if (TouchControlsInput* in = input.get()) in->LookInput({});
+}
+
+void OnScreenTouchZone::onPointerDown(const PointerEvent& e) {
+    if (held()) return;
+    owner_ = e.pointerId;
+    moved_ = {};
+}
+
+void OnScreenTouchZone::onDrag(const PointerEvent& e) {
+    if (e.pointerId == owner_) moved_ += e.delta;
+}
+
+void OnScreenTouchZone::onPointerUp(const PointerEvent& e) {
+    if (e.pointerId != owner_) return;
+    owner_ = kNoFinger;
+    moved_ = {};
+    if (TouchControlsInput* in = input.get()) in->LookInput({});
+}
+
+}  // namespace lw
+
+LW_REGISTER_AS(lw::OnScreenTouchZone, OnScreenTouchZone) {
+    t.field("input", &lw::OnScreenTouchZone::input);
+    t.field("sensitivity", &lw::OnScreenTouchZone::sensitivity, lw::checks::positive);
+    t.field("invertY", &lw::OnScreenTouchZone::invertY);
+}

@@ -6,7 +6,7 @@ namespace lw {
 
 void OnScreenButton::write(bool state) {
     on_ = state;
-    TouchControlsInput* in = input.get();
+    TouchControlsInput* in = TouchControlsInput::of(input, *this);
     if (!in) return;
     switch (action) {
         case Action::None: break;

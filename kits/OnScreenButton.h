@@ -19,7 +19,7 @@ class OnScreenButton : public Component, public PointerHandler {
 public:
     enum class Action { None, Jump, Sprint, Shoot, Reload };
 
-    Ref<TouchControlsInput> input;
+    Ref<TouchControlsInput> input;  // unset: the scene's input state
     Action action = Action::None;
     // Each press flips the action on or off instead of holding it (a sprint the left thumb
     // need not keep pressing while it steers).

@@ -58,7 +58,7 @@ void OnScreenJoystick::follow(Vec2 screen) {
     placeAt(knob.get(), knobRest_ + offset);
     const Vec2 deflection = offset / limit;
     value_ = deflection.length() < deadzone ? Vec2{} : deflection;
-    if (TouchControlsInput* in = input.get()) in->MoveInput(value_);
+    if (TouchControlsInput* in = TouchControlsInput::of(input, *this)) in->MoveInput(value_);
 }
 
 void OnScreenJoystick::release() {
@@ -68,7 +68,7 @@ void OnScreenJoystick::release() {
         placeAt(ring.get(), ringRest_);
         placeAt(knob.get(), knobRest_);
     }
-    if (TouchControlsInput* in = input.get()) in->MoveInput({});
+    if (TouchControlsInput* in = TouchControlsInput::of(input, *this)) in->MoveInput({});
 }
 
 }  // namespace lw

@@ -17,7 +17,7 @@ class SceneObject;
 // the area are left alone.
 class OnScreenJoystick : public Component, public PointerHandler {
 public:
-    Ref<TouchControlsInput> input;
+    Ref<TouchControlsInput> input;  // unset: the scene's input state
     Ref<SceneObject> ring;   // the stick's base: moves to the thumb, back to its rest on release
     Ref<SceneObject> knob;   // follows the thumb inside the ring
     float radius = 130.f;    // canvas units from the ring's centre to the knob's limit

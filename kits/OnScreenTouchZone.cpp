@@ -19,14 +19,14 @@ void OnScreenTouchZone::onUpdate() {
     moved_ = {};
     // Screen y grows upwards and +look.y tilts the view down: a swipe up looks up.
     const float y = invertY ? units.y : -units.y;
-    if (TouchControlsInput* in = input.get()) in->LookInput({units.x * sensitivity, y * sensitivity});
+    if (TouchControlsInput* in = TouchControlsInput::of(input, *this)) in->LookInput({units.x * sensitivity, y * sensitivity});
 }
 
 void OnScreenTouchZone::onDisable() {
     if (!held()) return;
     owner_ = kNoFinger;
     moved_ = {};
-    if (TouchControlsInput* in = input.get()) in->LookInput({});
+    if (TouchControlsInput* in = TouchControlsInput::of(input, *this)) in->LookInput({});
 }
 
 void OnScreenTouchZone::onPointerDown(const PointerEvent& e) {
@@ -43,7 +43,7 @@ void OnScreenTouchZone::onPointerUp(const PointerEvent& e) {
     if (e.pointerId != owner_) return;
     owner_ = kNoFinger;
     moved_ = {};
-    if (TouchControlsInput* in = input.get()) in->LookInput({});
+    if (TouchControlsInput* in = TouchControlsInput::of(input, *this)) in->LookInput({});
 }
 
 }  // namespace lw

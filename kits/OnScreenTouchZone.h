@@ -14,7 +14,7 @@ namespace lw {
 // frame, so each movement turns the view once.
 class OnScreenTouchZone : public Component, public PointerHandler {
 public:
-    Ref<TouchControlsInput> input;
+    Ref<TouchControlsInput> input;  // unset: the scene's input state
     // Look units per canvas unit of finger movement: the same turn for the same swipe on
     // every screen size and pixel density.
     float sensitivity = 0.25f;

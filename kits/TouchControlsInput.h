@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Ref.h"
 #include "engine/core/Vec2.h"
 #include "kits/FirstPersonInput.h"
 
@@ -16,6 +17,10 @@ public:
     virtual void SprintInput(bool newSprintState) = 0;
     virtual void ShootInput(bool newShootState) = 0;
     virtual void ReloadInput(bool newReloadState) = 0;
+
+    // The control's input state: the one it names, or else the first of the scene (a level
+    // has one, on the player), found once and kept. Null when the scene has none.
+    static TouchControlsInput* of(Ref<TouchControlsInput>& named, const Component& control);
 };
 
 }  // namespace lw

@@ -13,8 +13,14 @@ float OnScreenTouchZone::canvasScale() const {
 }
 
 void OnScreenTouchZone::onUpdate() {
-    if (!held()) return;
-    // This frame's movement of the owning finger, once; a finger at rest gives (0, 0).
+    if (!held()) {
+        if (trailingWrites_ == 0) return;
+        --trailingWrites_;
+    }
+    // The owning finger's movement since the last write, once; a finger at rest gives (0, 0).
+    // Written every frame while held and for two frames after the lift (the last movement,
+    // then zero), so the controller reads each movement exactly once whether it runs before
+    // or after this zone in the frame.
     const Vec2 units = moved_ / canvasScale();
     moved_ = {};
     // Screen y grows upwards and +look.y tilts the view down: a swipe up looks up.
@@ -23,8 +29,9 @@ void OnScreenTouchZone::onUpdate() {
 }
 
 void OnScreenTouchZone::onDisable() {
-    if (!held()) return;
+    if (!held() && trailingWrites_ == 0) return;
     owner_ = kNoFinger;
+    trailingWrites_ = 0;
     moved_ = {};
     if (TouchControlsInput* in = TouchControlsInput::of(input, *this)) in->LookInput({});
 }
@@ -32,7 +39,7 @@ void OnScreenTouchZone::onDisable() {
 void OnScreenTouchZone::onPointerDown(const PointerEvent& e) {
     if (held()) return;
     owner_ = e.pointerId;
-    moved_ = {};
+    trailingWrites_ = 0;  // a lifted finger's last movement, if not written yet, still counts
 }
 
 void OnScreenTouchZone::onDrag(const PointerEvent& e) {
@@ -42,8 +49,8 @@ void OnScreenTouchZone::onDrag(const PointerEvent& e) {
 void OnScreenTouchZone::onPointerUp(const PointerEvent& e) {
     if (e.pointerId != owner_) return;
     owner_ = kNoFinger;
-    moved_ = {};
-    if (TouchControlsInput* in = TouchControlsInput::of(input, *this)) in->LookInput({});
+    moved_ += e.delta;
+    trailingWrites_ = 2;
 }
 
 }  // namespace lw

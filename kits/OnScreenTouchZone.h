@@ -11,7 +11,7 @@ namespace lw {
 // The look area: the finger that lands on it turns the view by how far it moved this frame,
 // whatever other fingers are doing (the thumb on the stick, a finger on the fire button),
 // and a finger that rests gives no turn at all. Written as the input state's look once a
-// frame, so each movement turns the view once.
+// frame, so each movement turns the view once; lifting the finger ends the turn.
 class OnScreenTouchZone : public Component, public PointerHandler {
 public:
     Ref<TouchControlsInput> input;  // unset: the scene's input state
@@ -34,6 +34,7 @@ private:
 
     int owner_ = kNoFinger;
     Vec2 moved_{};  // screen pixels since the last write
+    int trailingWrites_ = 0;  // writes still due after the finger lifted
 };
 
 }  // namespace lw

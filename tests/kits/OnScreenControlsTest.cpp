@@ -35,9 +35,19 @@ public:
     void dropJump() override { jump = false; }
 };
 
+// Turns by the look it reads each frame, as the first-person controller does.
+class LookReader : public lw::Component {
+public:
+    Vec2 turned{};
+    void onUpdate() override {
+        if (auto* in = world().findFirst<RecordingInput>()) turned += in->look;
+    }
+};
+
 }  // namespace
 
 LW_REGISTER_LOCAL_AS(RecordingInput, RecordingInput) {}
+LW_REGISTER_LOCAL_AS(LookReader, LookReader) {}
 
 namespace {
 
@@ -61,6 +71,7 @@ struct Kit {
         w.installServices();
         w.addScene("Kit", json::array({
             {{"name", "Player"}, {"components", {{{"type", "RecordingInput"}}}}},
+            {{"name", "ReaderBefore"}, {"components", {{{"type", "LookReader"}}}}},
             {{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", {
                 {{"name", "Stick"},
                  {"components", {rect({0, 0}, {0.4f, 1}, {}, {}),
@@ -80,6 +91,7 @@ struct Kit {
                                  {{"type", "OnScreenButton"}, {"input", "Player"}, {"action", "Sprint"},
                                   {"toggle", true}}}}},
             }}},
+            {{"name", "ReaderAfter"}, {"components", {{{"type", "LookReader"}}}}},
         }));
         w.compile();
         w->loadFirstScene(0);
@@ -248,4 +260,31 @@ TEST(OnScreenButton, SprintTogglesOnEachPressAndReloadIsOnlyRaised) {
     k.touch(7, TouchPhase::Ended, at);
     k.w.step();
     EXPECT_TRUE(k.in->reload);  // raised by the press, left for whoever reads it
+}
+
+TEST(OnScreenTouchZone, EachMovementTurnsTheViewOnceWhetherTheReaderRunsBeforeOrAfterIt) {
+    Kit k;
+    auto* before = k.w->findByPath("ReaderBefore")->getComponent<LookReader>();
+    auto* after = k.w->findByPath("ReaderAfter")->getComponent<LookReader>();
+    // Swipes with rests between, a move in the frame of the lift, and a quick second swipe.
+    k.touch(2, TouchPhase::Began, {1000, 500});
+    k.w.step();
+    for (float x : {1050.f, 1100.f, 1100.f, 1130.f}) {
+        k.touch(2, TouchPhase::Moved, {x, 520});
+        k.w.step();
+    }
+    k.touch(2, TouchPhase::Ended, {1160, 480});
+    k.w.step();
+    k.touch(3, TouchPhase::Began, {1200, 500});
+    k.w.step();
+    k.touch(3, TouchPhase::Moved, {1180, 540});
+    k.w.step();
+    k.touch(3, TouchPhase::Ended, {1180, 540});
+    k.w.step(4);
+    // (160 - 20) right and (-20 + 40) up, at half a look unit each; up is a negative look.
+    const Vec2 want{70, -10};
+    expectNear(before->turned, want);
+    expectNear(after->turned, want);
+    expectNear(k.in->look, {0, 0});
+    EXPECT_FALSE(k.zone->held());
 }

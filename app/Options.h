@@ -34,6 +34,9 @@ struct Options {
     std::optional<int> level;
     std::string scene;
     bool mobile = kPhoneBuild;
+    // The window's size in pixels (a phone's screen shape on a desktop: 1280x576 is 20:9).
+    int windowWidth = 1280;
+    int windowHeight = 720;
     bool help = false;
 };
 

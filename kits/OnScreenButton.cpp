@@ -21,18 +21,17 @@ void OnScreenButton::write(bool state) {
 }
 
 void OnScreenButton::onPointerDown(const PointerEvent& e) {
-    if (held()) return;  // one finger holds it; a second press is no new press
-    owner_ = e.pointerId;
+    if (!claim(e)) return;  // one finger holds it; a second press is no new press
     write(toggle ? !on_ : true);
     for (const BoundCall& c : onDown) c.invoke();
 }
 
 void OnScreenButton::onPointerUp(const PointerEvent& e) {
-    if (e.pointerId == owner_) release();
+    if (owns(e)) release();
 }
 
 void OnScreenButton::release() {
-    owner_ = kNoFinger;
+    letGo();
     if (!toggle) write(false);
     for (const BoundCall& c : onUp) c.invoke();
 }

@@ -3,10 +3,9 @@
 #include <vector>
 
 #include "engine/core/BoundCall.h"
-#include "engine/core/Component.h"
 #include "engine/core/EnumTraits.h"
 #include "engine/core/Ref.h"
-#include "engine/ui/PointerHandler.h"
+#include "kits/OnScreenControl.h"
 #include "kits/TouchControlsInput.h"
 
 namespace lw {
@@ -15,7 +14,7 @@ namespace lw {
 // not a click. While the finger that pressed it is down the button is held, wherever the
 // finger slides; a second finger on it changes nothing. It writes its action into the input
 // state and runs the bindings of the press and of the release.
-class OnScreenButton : public Component, public PointerHandler {
+class OnScreenButton : public OnScreenControl {
 public:
     enum class Action { None, Jump, Sprint, Shoot, Reload };
 
@@ -27,7 +26,6 @@ public:
     std::vector<BoundCall> onDown;
     std::vector<BoundCall> onUp;
 
-    bool held() const { return owner_ != kNoFinger; }
     // The action's state as written last.
     bool on() const { return on_; }
 
@@ -36,11 +34,9 @@ public:
     void onPointerUp(const PointerEvent& e) override;
 
 private:
-    static constexpr int kNoFinger = -1000;
     void write(bool state);
     void release();
 
-    int owner_ = kNoFinger;
     bool on_ = false;
 };
 

@@ -34,8 +34,7 @@ void OnScreenJoystick::placeAt(SceneObject* o, Vec2 areaPoint) {
 }
 
 void OnScreenJoystick::onPointerDown(const PointerEvent& e) {
-    if (held()) return;  // the stick has its thumb; a second finger here steers nothing
-    owner_ = e.pointerId;
+    if (!claim(e)) return;  // the stick has its thumb; a second finger here steers nothing
     // The stick comes to the thumb: the ring is anchored at the area's lower left corner.
     centre_ = toArea(e.position);
     placeAt(ring.get(), centre_);
@@ -43,11 +42,11 @@ void OnScreenJoystick::onPointerDown(const PointerEvent& e) {
 }
 
 void OnScreenJoystick::onDrag(const PointerEvent& e) {
-    if (e.pointerId == owner_) follow(e.position);
+    if (owns(e)) follow(e.position);
 }
 
 void OnScreenJoystick::onPointerUp(const PointerEvent& e) {
-    if (e.pointerId == owner_) release();
+    if (owns(e)) release();
 }
 
 void OnScreenJoystick::follow(Vec2 screen) {
@@ -62,7 +61,7 @@ void OnScreenJoystick::follow(Vec2 screen) {
 }
 
 void OnScreenJoystick::release() {
-    owner_ = kNoFinger;
+    letGo();
     value_ = {};
     if (restKnown_) {
         placeAt(ring.get(), ringRest_);

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vec2.h"
-#include "engine/ui/PointerHandler.h"
+#include "kits/OnScreenControl.h"
 #include "kits/TouchControlsInput.h"
 
 namespace lw {
@@ -15,7 +14,7 @@ class SceneObject;
 // the ring, and the deflection (length at most 1, x sideways, y forward) is written as the
 // input state's move. One thumb owns it from landing to lifting; other fingers that land on
 // the area are left alone.
-class OnScreenJoystick : public Component, public PointerHandler {
+class OnScreenJoystick : public OnScreenControl {
 public:
     Ref<TouchControlsInput> input;  // unset: the scene's input state
     Ref<SceneObject> ring;   // the stick's base: moves to the thumb, back to its rest on release
@@ -25,7 +24,6 @@ public:
 
     // The deflection now, (0, 0) without a thumb.
     Vec2 value() const { return value_; }
-    bool held() const { return owner_ != kNoFinger; }
 
     void onStart() override;
     void onDisable() override;
@@ -34,14 +32,12 @@ public:
     void onPointerUp(const PointerEvent& e) override;
 
 private:
-    static constexpr int kNoFinger = -1000;
     void release();
     // Canvas units of the area's own rectangle for a screen point.
     Vec2 toArea(Vec2 screen) const;
     void placeAt(SceneObject* o, Vec2 areaPoint);
     void follow(Vec2 screen);
 
-    int owner_ = kNoFinger;
     Vec2 centre_{};     // where the thumb landed, in area units
     Vec2 value_{};
     Vec2 ringRest_{};   // the ring's and knob's places when no thumb holds the stick

@@ -30,25 +30,24 @@ void OnScreenTouchZone::onUpdate() {
 
 void OnScreenTouchZone::onDisable() {
     if (!held() && trailingWrites_ == 0) return;
-    owner_ = kNoFinger;
+    letGo();
     trailingWrites_ = 0;
     moved_ = {};
     if (TouchControlsInput* in = TouchControlsInput::of(input, *this)) in->LookInput({});
 }
 
 void OnScreenTouchZone::onPointerDown(const PointerEvent& e) {
-    if (held()) return;
-    owner_ = e.pointerId;
+    if (!claim(e)) return;
     trailingWrites_ = 0;  // a lifted finger's last movement, if not written yet, still counts
 }
 
 void OnScreenTouchZone::onDrag(const PointerEvent& e) {
-    if (e.pointerId == owner_) moved_ += e.delta;
+    if (owns(e)) moved_ += e.delta;
 }
 
 void OnScreenTouchZone::onPointerUp(const PointerEvent& e) {
-    if (e.pointerId != owner_) return;
-    owner_ = kNoFinger;
+    if (!owns(e)) return;
+    letGo();
     moved_ += e.delta;
     trailingWrites_ = 2;
 }

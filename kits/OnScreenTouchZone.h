@@ -1,9 +1,8 @@
 #pragma once
 
-#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vec2.h"
-#include "engine/ui/PointerHandler.h"
+#include "kits/OnScreenControl.h"
 #include "kits/TouchControlsInput.h"
 
 namespace lw {
@@ -12,7 +11,7 @@ namespace lw {
 // whatever other fingers are doing (the thumb on the stick, a finger on the fire button),
 // and a finger that rests gives no turn at all. Written as the input state's look once a
 // frame, so each movement turns the view once; lifting the finger ends the turn.
-class OnScreenTouchZone : public Component, public PointerHandler {
+class OnScreenTouchZone : public OnScreenControl {
 public:
     Ref<TouchControlsInput> input;  // unset: the scene's input state
     // Look units per canvas unit of finger movement: the same turn for the same swipe on
@@ -20,7 +19,6 @@ public:
     float sensitivity = 0.25f;
     bool invertY = false;
 
-    bool held() const { return owner_ != kNoFinger; }
 
     void onUpdate() override;
     void onDisable() override;
@@ -29,10 +27,8 @@ public:
     void onPointerUp(const PointerEvent& e) override;
 
 private:
-    static constexpr int kNoFinger = -1000;
     float canvasScale() const;
 
-    int owner_ = kNoFinger;
     Vec2 moved_{};  // screen pixels since the last write
     int trailingWrites_ = 0;  // writes still due after the finger lifted
 };

@@ -109,9 +109,9 @@ WorldConfig worldConfig(const Options& o, const GameFiles& files, std::shared_pt
 
 // The window (and its GL context) comes first: the renderer is installed with the other
 // services and draws through it, and it must go after them at the end.
-int openWindow(World& world) {
+int openWindow(World& world, const Options& o) {
     try {
-        world.addService(std::make_unique<Window>(world, "Last Wave", 1280, 720));
+        world.addService(std::make_unique<Window>(world, "Last Wave", o.windowWidth, o.windowHeight));
     } catch (const std::exception& e) {
         std::cerr << "lastwave: " << e.what() << " (try --headless)\n";
         return 1;
@@ -275,7 +275,7 @@ int App::run(const Options& o) {
     // Playing the touch controls on a desktop: the mouse is the finger.
     if (o.mobile && !kPhoneBuild) Input::of(world).setMouseAsTouch(true);
     if (!o.headless)
-        if (int status = openWindow(world); status != kGoOn) return status;
+        if (int status = openWindow(world, o); status != kGoOn) return status;
     ServiceRegistry::installAll(world);
 
     if (int status = loadContent(world, content); status != kGoOn) return status;

@@ -56,8 +56,8 @@ double parseStep(const std::string& v) {
 std::string CommandLine::usage() {
     return "usage: lastwave [--headless] [--frames N | --seconds S] [--dt S] [--seed N]\n"
            "                [--prefs FILE] [--content DIR] [--input FILE] [--log FILE|-]\n"
-           "                [--level N | --scene NAME] [--mobile] [--poses FILE] [--ads KEY=VALUE]...\n"
-           "                [--help]\n"
+           "                [--level N | --scene NAME] [--mobile] [--window WxH] [--poses FILE]\n"
+           "                [--ads KEY=VALUE]... [--help]\n"
            "\n"
            "  --headless      no window and no sound device: fixed frame step, scripted input;\n"
            "                  needs --frames, --seconds or an --input script with a quit line\n"
@@ -74,6 +74,7 @@ std::string CommandLine::usage() {
            "  --level N       once the first scene has started, open level N\n"
            "  --scene NAME    start in this scene of the build list instead of the first\n"
            "  --mobile        start with the touch controls (the mouse acts as a finger)\n"
+           "  --window WxH    the window's size in pixels (default 1280x720)\n"
            "  --poses FILE    at the end, write every object's position and rotation to FILE,\n"
            "                  to the bit (runs compared across builds and processors)\n"
            "  --ads KEY=VALUE one setting of the simulated ad network for this run, over\n"
@@ -116,6 +117,13 @@ Options CommandLine::parse(const std::vector<std::string>& args) {
         else if (a == "--level") o.level = parseInteger<int>(a, value(i), 1, 9999);
         else if (a == "--scene") o.scene = name(i, "a scene name");
         else if (a == "--mobile") o.mobile = true;
+        else if (a == "--window") {
+            const std::string v = value(i);
+            const size_t x = v.find('x');
+            if (x == std::string::npos) throw UsageError("--window: expected WIDTHxHEIGHT in pixels, got '" + v + "'");
+            o.windowWidth = parseInteger<int>(a + " width", v.substr(0, x), 160, 7680);
+            o.windowHeight = parseInteger<int>(a + " height", v.substr(x + 1), 120, 4320);
+        }
         else if (a == "--poses") o.posesPath = name(i, "a file");
         else if (a == "--ads") {
             const std::string& v = value(i);

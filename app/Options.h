@@ -37,6 +37,9 @@ struct Options {
     bool mobile = kPhoneBuild;
     // --ads key=value, in order: the ad network's settings for this run.
     std::vector<std::string> adSettings;
+    // The window's size in pixels (a phone's screen shape on a desktop: 1280x576 is 20:9).
+    int windowWidth = 1280;
+    int windowHeight = 720;
     bool help = false;
 };
 

@@ -60,7 +60,7 @@ set(LW_LAYER_ads_USES core input render)
 set(LW_LAYER_ads_LIBS threads)
 
 set(LW_LAYER_kits_DIR kits)
-set(LW_LAYER_kits_USES core input physics)
+set(LW_LAYER_kits_USES core input physics ui render)
 set(LW_LAYER_kits_LIBS)
 
 set(LW_LAYER_game_DIR game)

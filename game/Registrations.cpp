@@ -10,6 +10,11 @@ void game() {
     LW_COMPONENT(SoundManager);
     LW_COMPONENT(FieldkitInputs);
     LW_COMPONENT(MobileDisableAutoSwitchControls);
+    LW_COMPONENT(MobileInput);
+    LW_COMPONENT(MobileShootInput);
+    LW_COMPONENT(LookAreaDrag);
+    LW_COMPONENT(MobileUIToggle);
+    LW_COMPONENT(WeaponSwitcherMobile);
     LW_COMPONENT(DeathUIController);
     LW_COMPONENT(GameManager);
     LW_COMPONENT(LoadingIndicator);

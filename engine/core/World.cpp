@@ -332,7 +332,29 @@ void World::switchScene(const SceneAsset& s) {
     if (s.blueprint) s.blueprint->build(*this, nullptr, newRoots);
     scenes_.setActive(&s);
     awaken(newRoots);
+    sceneStartFocus_.clear();
+    if (hasFocus_)
+        for (SceneObject* r : newRoots) sceneStartFocus_.emplace_back(r);
     for (auto& sv : services_) sv->onSceneLoaded();
+}
+
+void World::tellSceneStartFocus() {
+    if (sceneStartFocus_.empty()) return;
+    std::vector<Ref<SceneObject>> roots;
+    roots.swap(sceneStartFocus_);
+    if (!hasFocus_) return;  // lost again before the scene's first frame
+    std::vector<Ref<Component>> all;
+    std::vector<SceneObject*> todo;
+    for (auto& r : roots)
+        if (SceneObject* o = r.get()) todo.push_back(o);
+    for (size_t i = 0; i < todo.size(); ++i) {
+        SceneObject* o = todo[i];
+        if (!o->activeInHierarchy() || o->destroying()) continue;
+        for (auto& c : o->components_) all.emplace_back(c.get());
+        for (SceneObject* ch : o->children()) todo.push_back(ch);
+    }
+    for (auto& ref : all)
+        if (Component* c = ref.get(); c && c->isActiveAndEnabled()) c->onFocus(true);
 }
 
 void World::phase(FramePhase p) {
@@ -390,6 +412,7 @@ void World::step(float realStep) {
     phase(FramePhase::InputLatch);
     mainThreadQueue_->drain();
     startPending();
+    tellSceneStartFocus();
     phase(FramePhase::Actions);
     updateComponents();
     for (auto& h : afterUpdateHooks_) h();
@@ -455,6 +478,7 @@ void World::terminate() {
 }
 
 void World::setFocus(bool hasFocus) {
+    hasFocus_ = hasFocus;
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->onFocusChanged(hasFocus);
     std::vector<Ref<Component>> all;
     for (auto& o : objects_)

@@ -161,7 +161,12 @@ public:
     void setProfiling(bool on);
     double phaseSeconds(FramePhase p) const { return phaseSeconds_[static_cast<size_t>(p)]; }
 
+    // The application's focus, told to every service and active component. A scene that
+    // starts while the application has it hears it too, as a focus gained before its first
+    // frame, so components that set things up on focus (the desktop cursor) need not wait
+    // for the window to lose and regain it.
     void setFocus(bool hasFocus);
+    bool hasFocus() const { return hasFocus_; }
     // The platform's application life cycle (a phone's activity paused, resumed, ended):
     // suspend tells the services (the sound stops) and takes the focus; resume brings both
     // back without counting the time away; terminate saves the preferences and quits, since
@@ -187,6 +192,7 @@ private:
     void runCreateAndEnable(SceneObject& o);
     void runDisable(SceneObject& o);
     void startPending();
+    void tellSceneStartFocus();
     void updateComponents();
     void endOfFrame();
     void phase(FramePhase p);
@@ -224,6 +230,8 @@ private:
     bool profiling_ = false;
     std::array<double, kFramePhaseCount> phaseSeconds_{};
     bool suspended_ = false;
+    bool hasFocus_ = false;  // no focus until the platform says so (headless never does)
+    std::vector<Ref<SceneObject>> sceneStartFocus_;  // roots of a scene that started in focus
     bool quitRequested_ = false;
     bool inTeardown_ = false;
     FrameHold* hold_ = nullptr;

@@ -137,6 +137,13 @@ std::optional<Rect> UiSystem::screenRect(const SceneObject& o) const {
     return r;
 }
 
+float UiSystem::scaleAt(const SceneObject& o) const {
+    const Canvas* outermost = nullptr;
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (const Canvas* c = p->getComponent<Canvas>()) outermost = c;
+    return outermost ? outermost->scaleFactor(Screen::size(world_)) : 1.f;
+}
+
 bool UiSystem::rectangleContainsScreenPoint(const SceneObject& o, Vec2 screen) const {
     auto r = screenRect(o);
     return r && r->contains(screen);

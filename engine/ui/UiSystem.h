@@ -48,6 +48,9 @@ public:
     std::vector<Element> layout() const;
     // The element's rectangle on the screen; none when it is not under an active canvas.
     std::optional<Rect> screenRect(const SceneObject& o) const;
+    // Screen pixels per canvas unit where the element is laid out (its outermost canvas's
+    // scale); 1 when it is under no canvas.
+    float scaleAt(const SceneObject& o) const;
     // Whether a screen point lies in the element's rectangle (active or not).
     bool rectangleContainsScreenPoint(const SceneObject& o, Vec2 screen) const;
 

@@ -6,7 +6,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Vec2.h"
 #include "engine/input/InputActionListener.h"
-#include "kits/FirstPersonInput.h"
+#include "kits/TouchControlsInput.h"
 
 namespace lw {
 
@@ -17,8 +17,8 @@ class SceneObject;
 // frame (move, look, jump, sprint) and whether the touch controls are in use. In desktop
 // mode the player input's actions write it; in mobile mode the on-screen controls do, and
 // a finger dragged over the touch-look area turns the view. The first-person controller
-// reads it as its FirstPersonInput.
-class FieldkitInputs : public FirstPersonInput, public InputActionListener {
+// reads it as its FirstPersonInput; the on-screen controls write it as a TouchControlsInput.
+class FieldkitInputs : public TouchControlsInput, public InputActionListener {
 public:
     // Character Input Values
     Vec2 move{};
@@ -50,12 +50,12 @@ public:
     void onInputAction(std::string_view action, const InputValue& value) override;
 
     // Entry points for on-screen controls bound in the scene.
-    void MoveInput(Vec2 newMoveDirection) { move = newMoveDirection; }
-    void LookInput(Vec2 newLookDirection) { look = newLookDirection; }
-    void JumpInput(bool newJumpState) { jump = newJumpState; }
-    void SprintInput(bool newSprintState) { sprint = newSprintState; }
-    void ShootInput(bool newShootState) { shoot = newShootState; }
-    void ReloadInput(bool newReloadState) { reload = newReloadState; }
+    void MoveInput(Vec2 newMoveDirection) override { move = newMoveDirection; }
+    void LookInput(Vec2 newLookDirection) override { look = newLookDirection; }
+    void JumpInput(bool newJumpState) override { jump = newJumpState; }
+    void SprintInput(bool newSprintState) override { sprint = newSprintState; }
+    void ShootInput(bool newShootState) override { shoot = newShootState; }
+    void ReloadInput(bool newReloadState) override { reload = newReloadState; }
 
     void ToggleMobileControls(bool enabled);
 

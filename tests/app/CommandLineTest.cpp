@@ -36,6 +36,10 @@ TEST(CommandLine, EveryFlagRefusesValuesItCannotUse) {
         {{"--seed", "4294967296"}, "--seed: expected a whole number from 0 to 4294967295"},
         {{"--level", "0"}, "--level: expected a whole number from 1 to 9999, got '0'"},
         {{"--level", "10000"}, "--level: expected a whole number from 1 to 9999"},
+        {{"--window", "1280"}, "--window: expected WIDTHxHEIGHT in pixels, got '1280'"},
+        {{"--window", "1280x"}, "--window height: expected a whole number from 120 to 4320, got ''"},
+        {{"--window", "100x576"}, "--window width: expected a whole number from 160 to 7680, got '100'"},
+        {{"--window", "1280x9000"}, "--window height: expected a whole number from 120 to 4320"},
         // An empty name would quietly mean the default: for --prefs the player's real file.
         {{"--prefs", ""}, "--prefs needs a file, got an empty value"},
         {{"--content", ""}, "--content needs a folder, got an empty value"},
@@ -69,6 +73,11 @@ TEST(CommandLine, TheBoundsThemselvesAreAccepted) {
     EXPECT_EQ(*o.frames, int64_t{1} << 40);
     EXPECT_EQ(o.seed, 4294967295u);
     EXPECT_EQ(o.logTarget, "-");
+    EXPECT_EQ(o.windowWidth, 1280);
+    EXPECT_EQ(o.windowHeight, 720);
+    o = CommandLine::parse({"--window", "1280x576"});
+    EXPECT_EQ(o.windowWidth, 1280);
+    EXPECT_EQ(o.windowHeight, 576);
     o = CommandLine::parse({"--headless", "--dt", "0.3333333333", "--seconds", "1e9"});
     EXPECT_FLOAT_EQ(static_cast<float>(o.dt), 1.f / 3.f);
     EXPECT_EQ(*o.seconds, 1e9);

@@ -149,11 +149,17 @@ TEST_P(SoakRun, MinutesOfRandomPlayReportNothingAndKeepMemoryFlat) {
     const std::string log = lw::test::readFile(dir.file("run.log"));
     EXPECT_EQ(log.find(" error "), std::string::npos) << log;
     // The play went on to the end: a random tap may have left the level (through its end
-    // screens) for good, or quit the game from the main menu. Every retry of the script
-    // happened; a random tap on a game-over screen's Retry adds one of its own.
+    // screens) for good, or quit the game from the main menu, which ends the run there. Every
+    // retry of the script up to the end happened; a random tap on a game-over screen's Retry
+    // adds one of its own.
+    int lastFrame = kFrames;
+    if (size_t q = log.find(" info Game is quitting"); q != std::string::npos) {
+        const size_t lineStart = log.rfind('\n', q);
+        lastFrame = std::atoi(log.c_str() + (lineStart == std::string::npos ? 0 : lineStart + 1) + 2);
+    }
     EXPECT_EQ(count(log, "[GameManager] Retrying Level " + std::to_string(s.level)) -
                   count(log, "[UI] Retry clicked"),
-              kFrames / kRetryFrames)
+              lastFrame / kRetryFrames)
         << log;
 
     ASSERT_GE(samples.size(), 20u) << "too short a run to measure";

@@ -57,7 +57,7 @@ TEST(LayerCheck, NamesEveryWrongWayIncludeWithItsLine) {
         "interface",
         "game/Hud.cpp:7: game may not include tests/support/TestWorld.h: the test and benchmark code is no layer",
         "kits/Stick.cpp:2: kits may not include game/controls/FieldkitInputs.h (layer game): it may include kits, core, "
-        "input, physics",
+        "input, physics, ui, render",
         "kits/Stick.cpp:3: kits may not include <stb_truetype.h>: stb belongs to engine/render, behind its service's own "
         "interface",
     };

@@ -62,7 +62,8 @@ TEST(ShippedPlayer, EveryLevelHasAWholePlayerWiredToItsCanvas) {
 }
 
 // With the touch controls on, a finger dragged over the right part of the screen turns the
-// player: ten look units a frame for 50 pixels, a degree each.
+// player through the look zone: a quarter of a look unit (a degree) per canvas unit, one
+// pixel each on the 1920 x 1080 headless screen.
 TEST(ShippedPlayer, InMobileModeAFingerDraggedOnTheRightTurnsTheView) {
     lw::test::TestWorld w("", 1, /*mobile=*/true);
     w.installServices();
@@ -86,7 +87,7 @@ TEST(ShippedPlayer, InMobileModeAFingerDraggedOnTheRightTurnsTheView) {
     }
     in.feedTouch(1, lw::TouchPhase::Ended, {1650, 500});
     w.step(5);
-    EXPECT_NEAR(yaw() - before, 30.f, 0.5f);
+    EXPECT_NEAR(yaw() - before, 37.5f, 0.5f);
     // A finger on the left part (where the joystick goes) does not turn it.
     const float after = yaw();
     in.feedTouch(2, lw::TouchPhase::Began, {300, 300});

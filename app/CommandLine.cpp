@@ -55,7 +55,8 @@ double parseStep(const std::string& v) {
 std::string CommandLine::usage() {
     return "usage: lastwave [--headless] [--frames N | --seconds S] [--dt S] [--seed N]\n"
            "                [--prefs FILE] [--content DIR] [--input FILE] [--log FILE|-]\n"
-           "                [--level N | --scene NAME] [--mobile] [--poses FILE] [--help]\n"
+           "                [--level N | --scene NAME] [--mobile] [--poses FILE]\n"
+           "                [--record FILE] [--autoplay [--skill S] [--autoplay-clears N]] [--help]\n"
            "\n"
            "  --headless      no window and no sound device: fixed frame step, scripted input;\n"
            "                  needs --frames, --seconds or an --input script with a quit line\n"
@@ -74,6 +75,11 @@ std::string CommandLine::usage() {
            "  --mobile        start with the touch controls (the mouse acts as a finger)\n"
            "  --poses FILE    at the end, write every object's position and rotation to FILE,\n"
            "                  to the bit (runs compared across builds and processors)\n"
+           "  --record FILE   write the session to FILE as an input script that replays it\n"
+           "                  (--headless --input FILE), with the version and the seed\n"
+           "  --autoplay      a bot plays, through the keys and the mouse as a player does\n"
+           "  --skill S       the bot's skill: poor, default or good (aim and reaction)\n"
+           "  --autoplay-clears N  the bot quits once it has cleared N levels\n"
            "  --help          this text\n";
 }
 
@@ -103,7 +109,18 @@ Options CommandLine::parse(const std::vector<std::string>& args) {
             o.dt = parseStep(value(i));
             o.fixedStep = true;
         }
-        else if (a == "--seed") o.seed = parseInteger<uint32_t>(a, value(i), 0, UINT32_MAX);
+        else if (a == "--seed") {
+            o.seed = parseInteger<uint32_t>(a, value(i), 0, UINT32_MAX);
+            o.seedGiven = true;
+        }
+        else if (a == "--record") o.recordPath = name(i, "a file");
+        else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--autoplay-clears") o.autoplayClears = parseInteger<int>(a, value(i), 1, 9999);
+        else if (a == "--skill") {
+            o.skill = value(i);
+            if (o.skill != "poor" && o.skill != "default" && o.skill != "good")
+                throw UsageError("--skill: expected poor, default or good, got '" + o.skill + "'");
+        }
         else if (a == "--prefs") o.prefsPath = name(i, "a file");
         else if (a == "--content") o.contentDir = name(i, "a folder");
         else if (a == "--input") o.inputScript = name(i, "a file");
@@ -116,8 +133,12 @@ Options CommandLine::parse(const std::vector<std::string>& args) {
         else throw UsageError("unknown flag '" + a + "'");
     }
     if (o.level && !o.scene.empty()) throw UsageError("--level and --scene cannot be used together");
-    if (o.headless && !o.frames && !o.seconds && o.inputScript.empty())
-        throw UsageError("--headless needs --frames, --seconds or an --input script with a quit line");
+    if (!o.recordPath.empty() && o.recordPath == o.inputScript)
+        throw UsageError("--record and --input name the same file '" + o.recordPath + "'");
+    if ((o.autoplayClears || o.skill != "default") && !o.autoplay)
+        throw UsageError("--skill and --autoplay-clears are for --autoplay");
+    if (o.headless && !o.frames && !o.seconds && o.inputScript.empty() && !o.autoplayClears)
+        throw UsageError("--headless needs --frames, --seconds, --autoplay-clears or an --input script with a quit line");
     return o;
 }
 

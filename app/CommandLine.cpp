@@ -135,6 +135,9 @@ Options CommandLine::parse(const std::vector<std::string>& args) {
     if (o.level && !o.scene.empty()) throw UsageError("--level and --scene cannot be used together");
     if (!o.recordPath.empty() && o.recordPath == o.inputScript)
         throw UsageError("--record and --input name the same file '" + o.recordPath + "'");
+    // The bot's hands are the keys and the mouse; the touch controls' driver comes with them.
+    if (o.autoplay && o.mobile)
+        throw UsageError("--autoplay plays with the keys and the mouse: it cannot drive the touch controls (--mobile) yet");
     if ((o.autoplayClears || o.skill != "default") && !o.autoplay)
         throw UsageError("--skill and --autoplay-clears are for --autoplay");
     if (o.headless && !o.frames && !o.seconds && o.inputScript.empty() && !o.autoplayClears)

@@ -1,5 +1,6 @@
 #include "app/bot/BotEyes.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/core/DetMath.h"

@@ -7,11 +7,19 @@
 #include <algorithm>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "app/CommandLine.h"
+#include "app/bot/Bot.h"
+#include "app/bot/KeyboardMouseDriver.h"
 #include "app/GameFiles.h"
 #include "app/InputScript.h"
 #include "app/Registrations.h"
 #include "engine/ads/AdNetwork.h"
+#include "app/SessionRecorder.h"
+#include "app/Version.h"
+#include "engine/core/FileReader.h"
+#include "engine/core/Format.h"
 #include "engine/core/ConsoleLogSink.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/ContentLibrary.h"
@@ -139,7 +147,7 @@ int loadInputScript(const Options& o, std::optional<InputScript>& script) {
     }
     // A headless run has no window to close: without a frame count, a time or a quit line
     // it would never end.
-    if (o.headless && !o.frames && !o.seconds && !script->quits()) {
+    if (o.headless && !o.frames && !o.seconds && !o.autoplayClears && !script->quits()) {
         std::cerr << "lastwave: --headless needs --frames, --seconds or an --input script with a quit line; " +
                          o.inputScript + " has none\n\n"
                   << CommandLine::usage();
@@ -208,7 +216,7 @@ void openLevelAfterStart(World& world, int level) {
 
 // Frames until the game quits, or --frames or --seconds are done: a fixed step headless (or
 // with --dt), the clock's in a window.
-int runFrames(World& world, const Options& o) {
+int runFrames(World& world, const Options& o, InputScript* script, SessionRecorder* recorder) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (!world.quitRequested()) {
@@ -220,13 +228,18 @@ int runFrames(World& world, const Options& o) {
             if (t.frameCount() > 0 && (game >= *o.seconds - 1e-9 || frozen)) break;
         }
         float step;
-        if (o.headless || o.fixedStep) {
+        std::optional<float> scripted = script ? script->stepFor(world.time().frameCount() + 1) : std::nullopt;
+        if (scripted) {
+            // A recorded session's own steps: the frames it played, whatever machine this is.
+            step = *scripted;
+        } else if (o.headless || o.fixedStep) {
             step = static_cast<float>(o.dt);
         } else {
             auto now = Clock::now();
             step = std::chrono::duration<float>(now - last).count();
             last = now;
         }
+        if (recorder) recorder->noteStep(step);
         try {
             world.step(step);
         } catch (const ContentError& e) {
@@ -234,6 +247,55 @@ int runFrames(World& world, const Options& o) {
         }
     }
     return kGoOn;
+}
+
+// A replay starts as its recording did, unless the command line says otherwise.
+void takeRecordedFlags(Options& o, const InputScript::Header& h) {
+    if (h.seed && !o.seedGiven) o.seed = *h.seed;
+    if (!o.level && o.scene.empty()) {
+        if (h.level) o.level = h.level;
+        else if (!h.scene.empty()) o.scene = h.scene;
+    }
+    if (h.mobile) o.mobile = true;
+    if (h.dt && !o.fixedStep) {
+        o.dt = *h.dt;
+        o.fixedStep = true;
+    }
+}
+
+// The preferences file as one line of JSON, "" when there is none (or it is not JSON).
+std::string prefsSnapshot(const std::string& path) {
+    if (path.empty()) return "";
+    FileReader::Result f = FileReader::read(path, FileReader::kPrefsLimit);
+    if (!f.ok()) return "";
+    nlohmann::json j = nlohmann::json::parse(f.text, nullptr, false);
+    if (j.is_discarded()) return "";
+    return j.dump();
+}
+
+InputScript::Header recordingHeader(const Options& o, const std::string& prefs) {
+    InputScript::Header h;
+    h.version = kVersion;
+    h.seed = o.seed;
+    h.level = o.level;
+    h.scene = o.scene;
+    h.mobile = o.mobile;
+    if (o.fixedStep || o.headless) h.dt = o.dt;
+    h.prefs = prefs.empty() ? "{}" : prefs;
+    return h;
+}
+
+// Another version may play the same events differently; other starting preferences open
+// other levels. Both are said before the replay, which goes on.
+void warnOfAnotherRecording(World& world, const InputScript& script, const std::string& startingPrefs) {
+    const InputScript::Header& h = script.header();
+    if (!h.version.empty() && h.version != kVersion)
+        world.log().warning("[lastwave] " + script.file() + " was recorded by version " + h.version + ", this is " +
+                            kVersion + ": it may not replay the same");
+    std::string now = startingPrefs.empty() ? "{}" : startingPrefs;
+    if (!h.prefs.empty() && h.prefs != now)
+        world.log().warning("[lastwave] " + script.file() + " was recorded from the preferences " + h.prefs +
+                            ", this run starts from " + now + ": it may not replay the same");
 }
 
 }  // namespace
@@ -254,8 +316,13 @@ int App::main(int argc, char** argv) {
     return run(o);
 }
 
-int App::run(const Options& o) {
+int App::run(const Options& given) {
     registerAll();
+    // The script first: a recorded session says which seed, level and step it was played at.
+    Options o = given;
+    std::optional<InputScript> script;
+    if (int status = loadInputScript(o, script); status != kGoOn) return status;
+    if (script) takeRecordedFlags(o, script->header());
     SdlStorage storage;
     // A --content that is missing or not a folder is refused like any other content error.
     std::shared_ptr<const ContentArchive> content;
@@ -270,6 +337,7 @@ int App::run(const Options& o) {
     // The log goes up first so that a damaged preferences file is reported on it.
     std::shared_ptr<LogSink> sink = openLogSink(o);
     if (!sink) return 2;
+    const std::string startingPrefs = prefsSnapshot(files.prefsPath);
     World world(worldConfig(o, files, sink));
     if (!files.warning.empty()) world.log().warning(files.warning);
     // Playing the touch controls on a desktop: the mouse is the finger.
@@ -278,9 +346,20 @@ int App::run(const Options& o) {
         if (int status = openWindow(world, o); status != kGoOn) return status;
     ServiceRegistry::installAll(world);
 
+    if (script) warnOfAnotherRecording(world, *script, startingPrefs);
+    SessionRecorder* recorder = nullptr;
+    if (!o.recordPath.empty()) {
+        std::string error;
+        auto r = SessionRecorder::open(world, o.recordPath, recordingHeader(o, startingPrefs), error);
+        if (!r) {
+            std::cerr << "lastwave: --record: " << error << "\n";
+            return 2;
+        }
+        recorder = &world.addService(std::move(r));
+        Input::of(world).setTap(recorder);
+    }
+
     if (int status = loadContent(world, content); status != kGoOn) return status;
-    std::optional<InputScript> script;
-    if (int status = loadInputScript(o, script); status != kGoOn) return status;
     if (AdNetwork* ads = AdNetwork::of(world)) {
         ads->setOverrides(o.adSettings);
         // A script cannot reach an ad's close button: its cards end by themselves.
@@ -291,8 +370,27 @@ int App::run(const Options& o) {
     std::string scriptError;
     if (script) applyScriptEachFrame(world, *script, scriptError);
     if (o.level) openLevelAfterStart(world, *o.level);
+    std::unique_ptr<Bot> bot;
+    if (o.autoplay) {
+        // Ten pixels of mouse motion turn the view a degree (the look binding's scale).
+        bot = std::make_unique<Bot>(world, *BotSkill::named(o.skill), o.seed,
+                                    std::make_unique<KeyboardMouseDriver>(Input::of(world), 10.f));
+        bot->start(o.autoplayClears.value_or(0));
+    }
     stepBackOnTheBackButton(world);
-    if (int status = runFrames(world, o); status != kGoOn) return status;
+    int status = runFrames(world, o, script ? &*script : nullptr, recorder);
+    if (recorder) {
+        Input::of(world).setTap(nullptr);
+        if (!recorder->finish()) std::cerr << "lastwave: --record: could not write all of '" << o.recordPath << "'\n";
+    }
+    if (status != kGoOn) return status;
+    if (bot) {
+        // On standard error, not the game's log: the bot's own account of its levels.
+        std::cerr << "lastwave: autoplay (" << o.skill << "): " << bot->clears() << " level(s) cleared\n";
+        for (const auto& r : bot->outcomes())
+            std::cerr << "lastwave: autoplay: " << r.scene << " " << (r.cleared ? "cleared" : "lost") << " after "
+                      << formatNumber(r.seconds, "0.0") << " s, health " << r.health << "\n";
+    }
     if (!scriptError.empty()) {
         std::cerr << "lastwave: input script: " << scriptError << "\n";
         return 2;

@@ -57,7 +57,8 @@ std::string CommandLine::usage() {
     return "usage: lastwave [--headless] [--frames N | --seconds S] [--dt S] [--seed N]\n"
            "                [--prefs FILE] [--content DIR] [--input FILE] [--log FILE|-]\n"
            "                [--level N | --scene NAME] [--mobile] [--window WxH] [--poses FILE]\n"
-           "                [--ads KEY=VALUE]... [--help]\n"
+           "                [--ads KEY=VALUE]... [--record FILE]\n"
+           "                [--autoplay [--skill S] [--autoplay-clears N]] [--help]\n"
            "\n"
            "  --headless      no window and no sound device: fixed frame step, scripted input;\n"
            "                  needs --frames, --seconds or an --input script with a quit line\n"
@@ -80,6 +81,11 @@ std::string CommandLine::usage() {
            "  --ads KEY=VALUE one setting of the simulated ad network for this run, over\n"
            "                  settings.json (fill=false, latency=2, showFailure=true,\n"
            "                  rewardWithheld=true, rewardOrder=afterClose, ...); repeatable\n"
+           "  --record FILE   write the session to FILE as an input script that replays it\n"
+           "                  (--headless --input FILE), with the version and the seed\n"
+           "  --autoplay      a bot plays, through the keys and the mouse as a player does\n"
+           "  --skill S       the bot's skill: poor, default or good (aim and reaction)\n"
+           "  --autoplay-clears N  the bot quits once it has cleared N levels\n"
            "  --help          this text\n";
 }
 
@@ -109,7 +115,18 @@ Options CommandLine::parse(const std::vector<std::string>& args) {
             o.dt = parseStep(value(i));
             o.fixedStep = true;
         }
-        else if (a == "--seed") o.seed = parseInteger<uint32_t>(a, value(i), 0, UINT32_MAX);
+        else if (a == "--seed") {
+            o.seed = parseInteger<uint32_t>(a, value(i), 0, UINT32_MAX);
+            o.seedGiven = true;
+        }
+        else if (a == "--record") o.recordPath = name(i, "a file");
+        else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--autoplay-clears") o.autoplayClears = parseInteger<int>(a, value(i), 1, 9999);
+        else if (a == "--skill") {
+            o.skill = value(i);
+            if (o.skill != "poor" && o.skill != "default" && o.skill != "good")
+                throw UsageError("--skill: expected poor, default or good, got '" + o.skill + "'");
+        }
         else if (a == "--prefs") o.prefsPath = name(i, "a file");
         else if (a == "--content") o.contentDir = name(i, "a folder");
         else if (a == "--input") o.inputScript = name(i, "a file");
@@ -136,8 +153,15 @@ Options CommandLine::parse(const std::vector<std::string>& args) {
         else throw UsageError("unknown flag '" + a + "'");
     }
     if (o.level && !o.scene.empty()) throw UsageError("--level and --scene cannot be used together");
-    if (o.headless && !o.frames && !o.seconds && o.inputScript.empty())
-        throw UsageError("--headless needs --frames, --seconds or an --input script with a quit line");
+    if (!o.recordPath.empty() && o.recordPath == o.inputScript)
+        throw UsageError("--record and --input name the same file '" + o.recordPath + "'");
+    // The bot's hands are the keys and the mouse; the touch controls' driver comes with them.
+    if (o.autoplay && o.mobile)
+        throw UsageError("--autoplay plays with the keys and the mouse: it cannot drive the touch controls (--mobile) yet");
+    if ((o.autoplayClears || o.skill != "default") && !o.autoplay)
+        throw UsageError("--skill and --autoplay-clears are for --autoplay");
+    if (o.headless && !o.frames && !o.seconds && o.inputScript.empty() && !o.autoplayClears)
+        throw UsageError("--headless needs --frames, --seconds, --autoplay-clears or an --input script with a quit line");
     return o;
 }
 

@@ -9,11 +9,14 @@
 #include "app/Options.h"
 #include "engine/core/Component.h"
 #include "engine/core/FileReader.h"
+#include "engine/core/Format.h"
+#include "engine/core/Time.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/input/Gamepad.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
 
@@ -49,9 +52,10 @@ struct Shape {
     const char* command;
     size_t minArgs, maxArgs;
 };
-const Shape kShapes[] = {{"key", 2, 2},   {"mouse", 2, 2}, {"mouse_move", 2, 2}, {"touch", 4, 4},
-                         {"click", 1, 1}, {"call", 3, 4},  {"focus", 1, 1},      {"timescale", 1, 1},
-                         {"screenshot", 1, 1}, {"quit", 0, 0}, {"pad", 3, 3}};
+const Shape kShapes[] = {{"key", 2, 2},        {"mouse", 2, 2}, {"mouse_move", 2, 2}, {"mouse_at", 2, 2},
+                         {"touch", 4, 4},      {"click", 1, 1}, {"call", 3, 4},       {"focus", 1, 1},
+                         {"timescale", 1, 1},  {"screenshot", 1, 1}, {"quit", 0, 0},  {"pad", 2, 3},
+                         {"screen", 2, 2},     {"step", 1, 1}};
 
 bool isTrigger(GamepadAxis a) { return a == GamepadAxis::LeftTrigger || a == GamepadAxis::RightTrigger; }
 
@@ -74,6 +78,7 @@ InputScript InputScript::parse(const std::string& text, const std::string& file)
     int64_t lastFrame = 0;
     while (std::getline(in, raw)) {
         ++lineNo;
+        if (raw.starts_with("#@")) parseHeaderLine(s.header_, raw.substr(2), file + ":" + std::to_string(lineNo) + ": ");
         auto hash = raw.find('#');
         std::string line = hash == std::string::npos ? raw : raw.substr(0, hash);
         std::stringstream ls(line);
@@ -113,6 +118,20 @@ InputScript InputScript::parse(const std::string& text, const std::string& file)
             if (a[1] != "down" && a[1] != "up") fail("mouse state must be down or up, got '" + a[1] + "'");
         } else if (e.command == "mouse_move") {
             pixels(a[0], a[1], "mouse_move");
+        } else if (e.command == "mouse_at") {
+            pixels(a[0], a[1], "mouse_at");
+        } else if (e.command == "screen") {
+            int64_t w, h;
+            if (!parseWhole(a[0], 1, kMaxScreenSide, w) || !parseWhole(a[1], 1, kMaxScreenSide, h))
+                fail("screen needs a width and a height from 1 to " + std::to_string(kMaxScreenSide) + " pixels, got '" +
+                     a[0] + " " + a[1] + "'");
+            e.whole = static_cast<int>(w);
+            e.xy = {static_cast<float>(w), static_cast<float>(h)};
+        } else if (e.command == "step") {
+            // What the frame clock takes: a longer step would be cut, so is not one a session played.
+            if (!parseReal(a[0], 0.0, 1.0, e.xy.x) || e.xy.x > Time::kMaxStep)
+                fail("step needs a frame step in seconds from 0 to " + formatNumber(Time::kMaxStep, "0.####") + ", got '" +
+                     a[0] + "'");
         } else if (e.command == "touch") {
             if (!parseWhole(a[0], 0, INT_MAX, n))
                 fail("touch id must be a whole number from 0 to " + std::to_string(INT_MAX) + ", got '" + a[0] + "'");
@@ -127,7 +146,12 @@ InputScript InputScript::parse(const std::string& text, const std::string& file)
                 e.whole = static_cast<int>(n);
             }
         } else if (e.command == "pad") {
-            if (a[0] == "button") {
+            if (a[0] == "connected") {
+                if (a[1] != "true" && a[1] != "false") fail("pad connected needs true or false, got '" + a[1] + "'");
+                if (a.size() != 2) fail("wrong number of arguments for 'pad'");
+            } else if (a.size() != 3 && (a[0] == "button" || a[0] == "axis")) {
+                fail("wrong number of arguments for 'pad'");
+            } else if (a[0] == "button") {
                 if (!enumFromName<GamepadButton>(a[1])) fail("unknown pad button '" + a[1] + "'");
                 if (a[2] != "down" && a[2] != "up") fail("pad button state must be down or up, got '" + a[2] + "'");
             } else if (a[0] == "axis") {
@@ -148,6 +172,46 @@ InputScript InputScript::parse(const std::string& text, const std::string& file)
         s.events_.push_back(std::move(e));
     }
     return s;
+}
+
+void InputScript::parseHeaderLine(Header& h, const std::string& line, const std::string& where) {
+    std::stringstream ls(line);
+    std::string name;
+    ls >> name;
+    std::string value;
+    std::getline(ls >> std::ws, value);
+    while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) value.pop_back();
+    auto fail = [&](const std::string& why) { throw Error(where + "#@ " + name + ": " + why); };
+    int64_t n = 0;
+    if (name == "version") {
+        h.version = value;
+    } else if (name == "seed") {
+        if (!parseWhole(value, 0, UINT32_MAX, n)) fail("expected a seed from 0 to " + std::to_string(UINT32_MAX) + ", got '" + value + "'");
+        h.seed = static_cast<uint32_t>(n);
+    } else if (name == "level") {
+        if (!parseWhole(value, 1, 9999, n)) fail("expected a level from 1 to 9999, got '" + value + "'");
+        h.level = static_cast<int>(n);
+    } else if (name == "scene") {
+        if (value.empty()) fail("expected a scene name");
+        h.scene = value;
+    } else if (name == "mobile") {
+        h.mobile = true;
+    } else if (name == "dt") {
+        float d = 0.f;
+        if (!parseReal(value, 0.0, Time::kMaxStep, d) || !(d > 0.f)) fail("expected a frame step in seconds, got '" + value + "'");
+        h.dt = std::stod(value);
+    } else if (name == "prefs") {
+        h.prefs = value;
+    }
+    // Other names: written by a later version, which the version check speaks of.
+}
+
+std::optional<float> InputScript::stepFor(int64_t frame) {
+    while (nextStep_ < events_.size() && events_[nextStep_].frame <= frame) {
+        if (events_[nextStep_].command == "step") step_ = events_[nextStep_].xy.x;
+        ++nextStep_;
+    }
+    return step_;
 }
 
 bool InputScript::quits() const {
@@ -171,10 +235,18 @@ void InputScript::run(World& world, const Event& e) {
         in.feedMouseButton(static_cast<int>(*enumFromName<MouseButton>(a[0])), a[1] == "down");
     } else if (e.command == "mouse_move") {
         in.feedMouseMotion(e.xy);
+    } else if (e.command == "mouse_at") {
+        in.feedMousePosition(e.xy);
+    } else if (e.command == "screen") {
+        if (Screen* screen = world.service<Screen>()) screen->setSize(static_cast<int>(e.xy.x), static_cast<int>(e.xy.y));
     } else if (e.command == "touch") {
         TouchPhase ph = a[1] == "down" ? TouchPhase::Began : a[1] == "move" ? TouchPhase::Moved : TouchPhase::Ended;
         in.feedTouch(e.whole, ph, e.xy);
     } else if (e.command == "pad") {
+        if (a[0] == "connected") {
+            in.feedGamepadConnected(a[1] == "true");
+            return;
+        }
         // A scripted pad is a connected pad, as a real one is once it speaks.
         in.feedGamepadConnected(true);
         if (a[0] == "button") in.feedPadButton(*enumFromName<GamepadButton>(a[1]), a[2] == "down");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,6 +38,20 @@ public:
     // minutes of game time.
     static constexpr double kMaxPixels = 100000.0;
     static constexpr double kMaxTimeScale = 100.0;
+    static constexpr int kMaxScreenSide = 16384;
+
+    // What a recorded session says about the run it came from, in "#@ <name> <value>" lines
+    // (comments to anything that reads scripts without them): the program's version, and
+    // the flags a replay needs to start where the recording did.
+    struct Header {
+        std::string version;
+        std::optional<uint32_t> seed;
+        std::optional<int> level;
+        std::string scene;
+        bool mobile = false;
+        std::optional<double> dt;
+        std::string prefs;  // the preferences the session started from, one line of JSON
+    };
 
     // Throws Error naming the file, the line and the reason.
     static InputScript parse(const std::string& text, const std::string& file);
@@ -46,6 +61,10 @@ public:
     // Whether a line ends the run: a headless run with no other end needs one.
     bool quits() const;
     const std::string& file() const { return file_; }
+    const Header& header() const { return header_; }
+    // The frame step a `step` line sets for `frame` (it holds until the next one), if any
+    // line at or before it does. Steps are looked up in frame order, once a frame.
+    std::optional<float> stepFor(int64_t frame);
 
     // Runs this frame's events. Throws Error when an event cannot be carried out
     // (an object path or operation that does not exist).
@@ -55,9 +74,14 @@ private:
     void run(World& world, const Event& e);
     std::string where(const Event& e) const;
 
+    static void parseHeaderLine(Header& h, const std::string& line, const std::string& where);
+
     std::string file_;
+    Header header_;
     std::vector<Event> events_;
     size_t next_ = 0;
+    size_t nextStep_ = 0;
+    std::optional<float> step_;
 };
 
 }  // namespace lw

@@ -27,6 +27,7 @@ struct Options {
     // --dt was given: a window then steps by it too instead of by the clock.
     bool fixedStep = false;
     uint32_t seed = 5489u;
+    bool seedGiven = false;  // a replay takes its recording's seed unless one is given
     std::string prefsPath;  // empty: the default location
     std::string contentDir;
     std::string inputScript;
@@ -40,6 +41,10 @@ struct Options {
     // The window's size in pixels (a phone's screen shape on a desktop: 1280x576 is 20:9).
     int windowWidth = 1280;
     int windowHeight = 720;
+    std::string recordPath;  // empty: the session is not recorded
+    bool autoplay = false;
+    std::optional<int> autoplayClears;  // the bot quits after clearing this many levels
+    std::string skill = "default";  // the bot's: "poor", "default" or "good"
     bool help = false;
 };
 

@@ -26,6 +26,7 @@ lw_ensure_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
 }
 
+# LW_JOBS caps the build jobs (a machine shared with other builds).
 lw_jobs() {
-  nproc 2>/dev/null || echo 2
+  if [ -n "${LW_JOBS:-}" ]; then echo "$LW_JOBS"; else nproc 2>/dev/null || echo 2; fi
 }

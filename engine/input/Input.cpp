@@ -26,29 +26,38 @@ void Input::onFocusChanged(bool hasFocus) {
 }
 
 void Input::feedKey(KeyCode k, bool down) {
+    if (tap_) tap_->onKey(k, down);
     if (k == KeyCode::None || k == KeyCode::Count) return;
     keys_.feed(idx(k), down);
 }
 
 void Input::feedMouseButton(int b, bool down) {
+    if (tap_) tap_->onMouseButton(b, down);
+    applyMouseButton(b, down);
+}
+
+void Input::applyMouseButton(int b, bool down) {
     if (b < 0 || b > 2) return;
     mouse_.feed(static_cast<size_t>(b), down);
     if (mouseAsTouch_ && b == 0)
-        feedTouch(0, down ? TouchPhase::Began : TouchPhase::Ended,
+        pushTouch(0, down ? TouchPhase::Began : TouchPhase::Ended,
                   hasMousePos_ ? pendingMousePos_ : mousePosition_);
 }
 
 void Input::feedMouseMotion(Vec2 delta) {
+    if (tap_) tap_->onMouseMotion(delta);
     pendingMouseDelta_ += delta;
     if (mouseAsTouch_ && mouse_.pendingHeld(0))
-        feedTouch(0, TouchPhase::Moved, (hasMousePos_ ? pendingMousePos_ : mousePosition_) + delta);
+        pushTouch(0, TouchPhase::Moved, (hasMousePos_ ? pendingMousePos_ : mousePosition_) + delta);
 }
 
 void Input::feedPadButton(GamepadButton b, bool down) {
+    if (tap_) tap_->onPadButton(b, down);
     pad_.feed(pidx(b), down);
 }
 
 void Input::feedPadAxis(GamepadAxis a, float value) {
+    if (tap_) tap_->onPadAxis(a, value);
     if (!validAxis(a)) return;
     if (!std::isfinite(value)) value = 0.f;
     bool trigger = a == GamepadAxis::LeftTrigger || a == GamepadAxis::RightTrigger;
@@ -56,26 +65,39 @@ void Input::feedPadAxis(GamepadAxis a, float value) {
 }
 
 void Input::feedGamepadConnected(bool connected) {
+    if (tap_) tap_->onPadConnected(connected);
     pendingPadConnected_ = connected;
     if (connected) return;
     pad_.releaseAll();
     pendingPadAxes_ = {};
 }
 
-void Input::feedTouch(int id, TouchPhase phase, Vec2 pos) { pendingTouches_.push_back({id, phase, pos}); }
+void Input::feedTouch(int id, TouchPhase phase, Vec2 pos) {
+    if (tap_) tap_->onTouch(id, phase, pos);
+    pushTouch(id, phase, pos);
+}
+
+void Input::feedMousePosition(Vec2 pos) {
+    if (tap_) tap_->onMousePosition(pos);
+    pendingMousePos_ = pos;
+    hasMousePos_ = true;
+}
+
+void Input::pushTouch(int id, TouchPhase phase, Vec2 pos) { pendingTouches_.push_back({id, phase, pos}); }
 
 void Input::releaseAll() {
     keys_.releaseAll();
-    // Through feedMouseButton: a mouse acting as a finger lifts that finger too.
+    // As a button let go: a mouse acting as a finger lifts that finger too. Not through the
+    // feed, which a recording hears: the focus change it follows is what gets recorded.
     for (int b = 0; b < 3; ++b)
-        if (mouse_.pendingHeld(static_cast<size_t>(b))) feedMouseButton(b, false);
+        if (mouse_.pendingHeld(static_cast<size_t>(b))) applyMouseButton(b, false);
     pad_.releaseAll();
     // A stick held while the focus went away reads as centred until it moves again: the
     // pad sends nothing for a stick that stays where it is.
     pendingPadAxes_ = {};
     for (auto& t : touches_)
         if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
-            feedTouch(t.fingerId, TouchPhase::Canceled, t.position);
+            pushTouch(t.fingerId, TouchPhase::Canceled, t.position);
 }
 
 void Input::beginFrame() {

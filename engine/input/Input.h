@@ -10,6 +10,7 @@
 #include "engine/input/Gamepad.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/Touch.h"
+#include "engine/input/InputTap.h"
 
 namespace lw {
 
@@ -87,7 +88,7 @@ public:
     void feedKey(KeyCode k, bool down);
     void feedMouseButton(int button, bool down);
     void feedMouseMotion(Vec2 delta);
-    void feedMousePosition(Vec2 pos) { pendingMousePos_ = pos; hasMousePos_ = true; }
+    void feedMousePosition(Vec2 pos);
     // Touch `id` went down / moved / went up at `pos` (pixels, y up).
     void feedTouch(int id, TouchPhase phase, Vec2 pos);
     void feedPadButton(GamepadButton b, bool down);
@@ -96,6 +97,8 @@ public:
     // The last pad going away lets go of its buttons and centres its sticks.
     void feedGamepadConnected(bool connected);
     void releaseAll();  // focus lost: nothing stays held
+    // Told of every event fed from now on (null: nobody); the tap outlives its use here.
+    void setTap(InputTap* tap) { tap_ = tap; }
 
     // Frame boundary.
     void beginFrame();
@@ -104,6 +107,9 @@ public:
     void onFocusChanged(bool hasFocus) override;
 
 private:
+    void applyMouseButton(int button, bool down);
+    void pushTouch(int id, TouchPhase phase, Vec2 pos);
+    InputTap* tap_ = nullptr;
     static size_t idx(KeyCode k) { return static_cast<size_t>(k); }
     static constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
     static constexpr size_t kPadButtons = static_cast<size_t>(GamepadButton::Count);

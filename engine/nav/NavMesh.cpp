@@ -689,6 +689,30 @@ bool NavMesh::warpAgent(NavAgent& a, Vec3 position) {
     return agentOnMesh(a);
 }
 
+bool NavMesh::findPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const {
+    corners.clear();
+    if (!impl_->query) return false;
+    const float ext[3] = {2.f, 4.f, 2.f};
+    dtPolyRef start = 0, end = 0;
+    float a[3], b[3];
+    if (dtStatusFailed(impl_->query->findNearestPoly(&from.x, ext, &impl_->filter, &start, a)) || !start) return false;
+    if (dtStatusFailed(impl_->query->findNearestPoly(&to.x, ext, &impl_->filter, &end, b)) || !end) return false;
+    constexpr int kMaxPolys = 256;
+    dtPolyRef polys[kMaxPolys];
+    int count = 0;
+    if (dtStatusFailed(impl_->query->findPath(start, end, a, b, &impl_->filter, polys, &count, kMaxPolys)) || count == 0)
+        return false;
+    // A partial way ends at the polygon nearest the goal: head for the nearest point there.
+    if (polys[count - 1] != end) impl_->query->closestPointOnPoly(polys[count - 1], b, b, nullptr);
+    constexpr int kMaxCorners = 64;
+    float points[kMaxCorners * 3];
+    int n = 0;
+    if (dtStatusFailed(impl_->query->findStraightPath(a, b, polys, count, points, nullptr, nullptr, &n, kMaxCorners)))
+        return false;
+    for (int i = 0; i < n; ++i) corners.push_back(vec(&points[i * 3]));
+    return !corners.empty();
+}
+
 bool NavMesh::samplePosition(Vec3 near, float maxDistance, Vec3& out) const {
     if (!impl_->query || !(maxDistance > 0.f) || !std::isfinite(maxDistance)) return false;
     if (!std::isfinite(near.x) || !std::isfinite(near.y) || !std::isfinite(near.z)) return false;

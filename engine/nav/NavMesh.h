@@ -38,6 +38,11 @@ public:
     // The point of the mesh nearest `near`, if one lies within `maxDistance`.
     bool samplePosition(Vec3 near, float maxDistance, Vec3& out) const;
     bool hasMesh() const;
+    // The corners of the shortest way over the mesh from near `from` to near `to` (each within
+    // a few metres of the mesh), `to`'s end included; false when either is off the mesh or no
+    // way joins them. The way stops short where the mesh parts from `to`. Asks the mesh
+    // directly: no agent's answers are kept or changed by it.
+    bool findPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const;
     // Builds from the colliders in the world now (a scene load does this itself). Level
     // geometry farther out than the world a level may occupy, or needing more cells than
     // the build may use, throws ContentError naming the object (docs/physics.md).

@@ -134,3 +134,47 @@ TEST(SdlInput, EventsBecomeKeysMouseAndFingersInPixelsWithYUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes down what the tap hears, one word a event.
+struct HeardTap : lw::InputTap {
+    std::vector<std::string> heard;
+    void onKey(lw::KeyCode, bool down) override { heard.push_back(down ? "key down" : "key up"); }
+    void onMouseButton(int b, bool down) override { heard.push_back("mouse " + std::to_string(b) + (down ? " down" : " up")); }
+    void onMouseMotion(Vec2) override { heard.push_back("motion"); }
+    void onMousePosition(Vec2) override { heard.push_back("at"); }
+    void onTouch(int id, TouchPhase, Vec2) override { heard.push_back("touch " + std::to_string(id)); }
+    void onPadButton(lw::GamepadButton, bool) override { heard.push_back("pad button"); }
+    void onPadAxis(lw::GamepadAxis, float) override { heard.push_back("pad axis"); }
+    void onPadConnected(bool) override { heard.push_back("pad connected"); }
+};
+
+}  // namespace
+
+// A recording hears what was fed, in order, and nothing the input makes up itself: the finger
+// the mouse stands for, the releases of a focus loss. A replay makes those up again.
+TEST(InputTapTest, HearsEveryFedEventAndNoneTheInputMakesUp) {
+    Input in;
+    in.setMouseAsTouch(true);
+    HeardTap tap;
+    in.setTap(&tap);
+    in.feedKey(lw::KeyCode::W, true);
+    in.feedMousePosition({10, 20});
+    in.feedMouseButton(0, true);
+    in.feedMouseMotion({3, 4});
+    in.feedTouch(1, TouchPhase::Began, {5, 5});
+    in.feedGamepadConnected(true);
+    in.feedPadButton(lw::GamepadButton::South, true);
+    in.feedPadAxis(lw::GamepadAxis::LeftX, 0.5f);
+    in.beginFrame();
+    in.releaseAll();
+    in.beginFrame();
+    EXPECT_FALSE(in.getKey(lw::KeyCode::W)) << "the focus loss let go";
+    const std::vector<std::string> want = {"key down", "at", "mouse 0 down", "motion", "touch 1",
+                                           "pad connected", "pad button", "pad axis"};
+    EXPECT_EQ(tap.heard, want);
+    in.setTap(nullptr);
+    in.feedKey(lw::KeyCode::A, true);
+    EXPECT_EQ(tap.heard.size(), want.size()) << "a tap taken away hears no more";
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/InputScript.h"
+#include "engine/core/Service.h"
+#include "engine/input/InputTap.h"
+
+namespace lw {
+
+class World;
+
+// Writes a session down as an input script that replays it: a header with the version and
+// the flags the run started with, then every device event fed to the input, every focus
+// change and screen size, and each frame's step when the clock chose it, at the frame the
+// game took it in; a quit line on the last frame. Lines go out as they happen (a crash leaves
+// the session up to its last frame); numbers are written to the last bit of their float.
+class SessionRecorder : public Service, public InputTap {
+public:
+    // Null (and the reason in `error`) when the file cannot be written.
+    static std::unique_ptr<SessionRecorder> open(World& world, const std::string& path, const InputScript::Header& header,
+                                                 std::string& error);
+    ~SessionRecorder() override;
+
+    // Before the frame steps: the step it will take, written when it differs from the last.
+    void noteStep(float step);
+    // After the last frame: the quit line; false when the file could not be written whole.
+    bool finish();
+
+    void onPhase(FramePhase phase) override;
+    void onFocusChanged(bool hasFocus) override;
+
+    void onKey(KeyCode k, bool down) override;
+    void onMouseButton(int button, bool down) override;
+    void onMouseMotion(Vec2 delta) override;
+    void onMousePosition(Vec2 pos) override;
+    void onTouch(int id, TouchPhase phase, Vec2 pos) override;
+    void onPadButton(GamepadButton b, bool down) override;
+    void onPadAxis(GamepadAxis a, float value) override;
+    void onPadConnected(bool connected) override;
+
+    // "%.9g": the shortest decimal that reads back as the same float.
+    static std::string number(float v);
+
+private:
+    SessionRecorder(World& world, FILE* f) : world_(world), file_(f) {}
+    // Frames count from 1; what is fed before the first frame is taken in it.
+    int64_t frame() const;
+    void line(const std::string& text);
+    void line(int64_t frame, const std::string& text);
+
+    World& world_;
+    FILE* file_;
+    bool failed_ = false;
+    float lastStep_ = -1.f;
+    int screenW_ = 0, screenH_ = 0;
+};
+
+}  // namespace lw

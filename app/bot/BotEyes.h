@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/bot/Percept.h"
+
+namespace lw {
+
+class World;
+
+// Looks at the world as a player looks at the screen: the player's view and where it
+// stands, the living zombies, the pickups left, the HUD's numbers (read from its texts) and
+// the buttons on the screen. It changes nothing and asks nothing that leaves a trace.
+class BotEyes {
+public:
+    explicit BotEyes(World& world) : world_(world) {}
+    Percept look() const;
+
+private:
+    World& world_;
+};
+
+}  // namespace lw

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tests/support/RunProgram.h"
+#include "tests/support/TestWorld.h"
+
+using lw::test::readFile;
+using lw::test::runLastwave;
+using lw::test::TempDir;
+using lw::test::writeFile;
+
+namespace {
+
+bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+// The log less what only a window's devices say as they open (the sound device, the GL
+// driver): a headless replay has neither.
+std::string gameLines(const std::string& log) {
+    std::istringstream in(log);
+    std::string out;
+    for (std::string l; std::getline(in, l);) {
+        if (l.starts_with("f=0 ") && (contains(l, "[Audio]") || contains(l, "[Renderer]"))) continue;
+        out += l + "\n";
+    }
+    return out;
+}
+
+std::string replace(std::string s, const std::string& from, const std::string& to) {
+    auto at = s.find(from);
+    if (at != std::string::npos) s.replace(at, from.size(), to);
+    return s;
+}
+
+struct Session : ::testing::Test {
+    TempDir dir;
+    std::string content = LW_CONTENT_DIR;
+
+    lw::test::ProgramResult replay(const std::string& recording, const std::string& prefs, const std::string& log) {
+        return runLastwave({"--headless", "--content", content, "--input", recording, "--prefs", prefs, "--log", log});
+    }
+};
+
+}  // namespace
+
+// The bot plays level 1 to its win screen within a bounded time, and what it did, recorded,
+// plays again without it to the same log and the same saved progress.
+TEST_F(Session, TheBotClearsLevelOneAndItsRecordingReplaysToTheSameLogAndPrefs) {
+    const std::string rec = dir.file("rec.txt"), prefs = dir.file("prefs.json"), log = dir.file("bot.log");
+    auto r = runLastwave({"--headless", "--content", content, "--prefs", prefs, "--log", log, "--level", "1", "--seed", "7",
+                          "--autoplay", "--autoplay-clears", "1", "--seconds", "300", "--record", rec});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(contains(r.err, "autoplay (default): 1 level(s) cleared")) << r.err;
+    const std::string played = readFile(log);
+    EXPECT_TRUE(contains(played, "[GameManager] Unlock Level 2")) << played;
+    EXPECT_TRUE(contains(played, "[ZombieSpawnController] All waves completed. Match ended."));
+    const std::string savedByBot = readFile(prefs);
+    EXPECT_TRUE(contains(savedByBot, "\"unlockedLevel\"")) << savedByBot;
+
+    const std::string script = readFile(rec);
+    EXPECT_TRUE(script.starts_with("# a recorded session")) << script.substr(0, 200);
+    EXPECT_TRUE(contains(script, "\n#@ version ")) << script.substr(0, 200);
+    EXPECT_TRUE(contains(script, "\n#@ seed 7\n"));
+    EXPECT_TRUE(contains(script, "\n#@ level 1\n"));
+    EXPECT_TRUE(contains(script, " mouse_move ")) << "the bot turns with the mouse";
+    EXPECT_TRUE(contains(script, " key W down") || contains(script, " key S down")) << "and walks with the keys";
+
+    const std::string prefs2 = dir.file("prefs2.json"), log2 = dir.file("replay.log");
+    auto again = replay(rec, prefs2, log2);
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(readFile(log2), played);
+    EXPECT_EQ(readFile(prefs2), savedByBot);
+}
+
+// A session played in a window, on the clock's steps, from the main menu through the level
+// select into level 1, replays headless to the window's log, twice the same.
+TEST_F(Session, AWindowSessionReplaysHeadlessToTheSameLogTwice) {
+    const std::string rec = dir.file("rec.txt"), log = dir.file("window.log");
+    auto r = lw::test::runLastwaveWindowed({"--content", content, "--prefs", dir.file("prefs.json"), "--log", log,
+                                            "--autoplay", "--seconds", "12", "--record", rec});
+    if (lw::test::noWindow(r)) GTEST_SKIP() << "no window";
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string window = readFile(log);
+    EXPECT_TRUE(contains(window, "[GameManager] Loading scene: Scenes/Level01")) << window;
+    EXPECT_TRUE(contains(window, "Tembak!")) << "the bot fired in the level";
+    const std::string script = readFile(rec);
+    EXPECT_TRUE(contains(script, " step ")) << "the clock's steps are in the recording";
+    EXPECT_TRUE(contains(script, " mouse_at ")) << "the pointer, for the menus' buttons";
+    EXPECT_TRUE(contains(script, " screen 1280 720")) << "the window's size";
+    EXPECT_FALSE(contains(script, "#@ dt")) << "a window on the clock has no fixed step";
+
+    const std::string a = dir.file("a.log"), b = dir.file("b.log");
+    auto ra = replay(rec, dir.file("pa.json"), a);
+    auto rb = replay(rec, dir.file("pb.json"), b);
+    ASSERT_EQ(ra.exitCode, 0) << ra.err;
+    ASSERT_EQ(rb.exitCode, 0) << rb.err;
+    EXPECT_EQ(readFile(a), readFile(b));
+    EXPECT_EQ(readFile(a), gameLines(window));
+}
+
+// Another version's recording, or other starting progress, is replayed with a warning.
+TEST_F(Session, AReplayWarnsOfAnotherVersionAndOtherStartingPrefs) {
+    const std::string rec = dir.file("rec.txt");
+    auto r = runLastwave({"--headless", "--content", content, "--prefs", dir.file("p.json"), "--log", dir.file("l.log"),
+                          "--level", "1", "--autoplay", "--frames", "120", "--record", rec});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string script = readFile(rec);
+    ASSERT_TRUE(contains(script, "\n#@ prefs {}\n")) << script.substr(0, 300);
+    writeFile(rec, replace(replace(script, "\n#@ version ", "\n#@ version 0.0.1-old\n#@ was "), "#@ prefs {}",
+                           "#@ prefs {\"unlockedLevel\":3}"));
+    const std::string log = dir.file("replay.log");
+    auto again = replay(rec, dir.file("fresh.json"), log);
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    const std::string out = readFile(log);
+    EXPECT_TRUE(contains(out, "warning [lastwave] " + rec + " was recorded by version 0.0.1-old, this is ")) << out;
+    EXPECT_TRUE(contains(out, "was recorded from the preferences {\"unlockedLevel\":3}, this run starts from {}")) << out;
+}
+
+// The lines a recording adds to the script language are checked like the others.
+TEST_F(Session, RecordedLinesAreCheckedWhenTheScriptIsRead) {
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"1 step 0.5", "step needs a frame step in seconds from 0 to 0.3333, got '0.5'"},
+        {"1 step -0.01", "step needs a frame step in seconds from 0 to 0.3333"},
+        {"1 screen 0 720", "screen needs a width and a height from 1 to 16384 pixels, got '0 720'"},
+        {"1 mouse_at 10", "wrong number of arguments for 'mouse_at'"},
+        {"1 mouse_at 1e9 0", "mouse_at needs two numbers from -100000 to 100000 pixels"},
+        {"1 pad connected maybe", "pad connected needs true or false, got 'maybe'"},
+        {"#@ seed -3", "#@ seed: expected a seed from 0 to 4294967295, got '-3'"},
+        {"#@ level 0", "#@ level: expected a level from 1 to 9999, got '0'"},
+    };
+    for (const Case& c : cases) {
+        const std::string s = dir.file("s.txt");
+        writeFile(s, std::string("# header\n") + c.line + "\n2 quit\n");
+        auto r = runLastwave({"--headless", "--content", content, "--prefs", dir.file("p.json"), "--input", s});
+        EXPECT_EQ(r.exitCode, 2) << c.line;
+        EXPECT_TRUE(contains(r.err, s + ":2: ")) << c.line << ": " << r.err;
+        EXPECT_TRUE(contains(r.err, c.error)) << c.line << ": " << r.err;
+    }
+    // And a well-formed one plays: a recorded step, screen, pointer and pad.
+    const std::string s = dir.file("ok.txt");
+    writeFile(s, "#@ version 0\n#@ seed 3\n1 step 0.02\n1 screen 800 600\n2 mouse_at 400 300\n2 pad connected true\n"
+                 "3 pad connected false\n5 quit\n");
+    auto r = runLastwave({"--headless", "--content", content, "--prefs", dir.file("p.json"), "--input", s});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}

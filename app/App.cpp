@@ -362,8 +362,9 @@ int App::run(const Options& given) {
     if (int status = loadContent(world, content); status != kGoOn) return status;
     if (AdNetwork* ads = AdNetwork::of(world)) {
         ads->setOverrides(o.adSettings);
-        // A script cannot reach an ad's close button: its cards end by themselves.
-        if (script) ads->setAutoClose(true);
+        // A script cannot reach an ad's close button, nor can the bot yet (it does not look
+        // for the card's button): their cards end by themselves.
+        if (script || o.autoplay) ads->setAutoClose(true);
     }
     if (int status = loadFirstScene(world, o); status != kGoOn) return status;
 

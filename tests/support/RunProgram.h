@@ -20,9 +20,11 @@ ProgramResult runLastwave(const std::vector<std::string>& args);
 int startLastwave(const std::vector<std::string>& args, const std::string& outPath, const std::string& errPath);
 // The exit status of a finished process as runLastwave reports it (128 + signal when killed).
 int waitForExit(int pid);
-// The same in a window: the child does not check for leaks. The GL driver is loaded and
-// unloaded at run time, so what it keeps at exit shows up as leaks with no library name a
-// suppression could match; the game's own memory is leak-checked by the headless tests.
+// The same in a window, on a virtual screen of its own where one can be started (windows side
+// by side on one screen take the focus from each other). The child does not check for leaks:
+// the GL driver is loaded and unloaded at run time, so what it keeps at exit shows up as leaks
+// with no library name a suppression could match; the game's own memory is leak-checked by
+// the headless tests.
 ProgramResult runLastwaveWindowed(const std::vector<std::string>& args);
 // The window could not be opened (no display): the caller skips.
 bool noWindow(const ProgramResult& r);

@@ -7,6 +7,7 @@ namespace lw::registration {
 
 void game() {
     LW_COMPONENT(SoundManager);
+    LW_COMPONENT(LevelSoundscape);
     LW_COMPONENT(FieldkitInputs);
     LW_COMPONENT(MobileDisableAutoSwitchControls);
     LW_COMPONENT(DeathUIController);
@@ -21,6 +22,7 @@ void game() {
     LW_COMPONENT(Enemy);
     LW_COMPONENT(Zombie);
     LW_COMPONENT(ZombieHand);
+    LW_COMPONENT(ZombieLook);
     LW_COMPONENT(ZombieSpawnController);
     LW_COMPONENT(Bullet);
     LW_COMPONENT(GlobalReferences);

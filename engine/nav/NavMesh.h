@@ -38,6 +38,9 @@ public:
     // The point of the mesh nearest `near`, if one lies within `maxDistance`.
     bool samplePosition(Vec3 near, float maxDistance, Vec3& out) const;
     bool hasMesh() const;
+    // Whether a walk on the mesh leads from the mesh point nearest `from` to the one nearest
+    // `to`, each looked for within `maxDistance`: islands, fenced yards and gaps say no.
+    bool reachable(Vec3 from, Vec3 to, float maxDistance = 0.5f) const;
     // Builds from the colliders in the world now (a scene load does this itself). Level
     // geometry farther out than the world a level may occupy, or needing more cells than
     // the build may use, throws ContentError naming the object (docs/physics.md).

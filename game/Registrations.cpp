@@ -8,6 +8,7 @@ namespace lw::registration {
 void game() {
     LW_COMPONENT(SoundManager);
     LW_COMPONENT(LevelSoundscape);
+    LW_COMPONENT(LockedKnock);
     LW_COMPONENT(FieldkitInputs);
     LW_COMPONENT(MobileDisableAutoSwitchControls);
     LW_COMPONENT(DeathUIController);

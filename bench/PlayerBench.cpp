@@ -21,15 +21,21 @@ nlohmann::json readJson(const std::filesystem::path& p) {
     return nlohmann::json::parse(in);
 }
 
-// Level 1's static geometry (its "Level" tree: floor, walls, crates) and a player object
+// Level 1's static geometry (its "Level" tree: floor, walls, the kit's pieces) and a player object
 // as the levels set it up for moving: capsule, player input on the shipped bindings, input
 // state, controller, camera. Zombies, sounds and HUD are left out, so the frame is the
 // player's alone.
 std::unique_ptr<lw::World> playerWorld() {
     nlohmann::json level = readJson(contentDir() / "scenes/Scenes/Level01.json");
     nlohmann::json objects = nlohmann::json::array();
-    for (const auto& o : level["objects"])
-        if (o.value("name", "") == "Level") objects.push_back(o);
+    for (auto o : level["objects"])
+        if (o.value("name", "") == "Level") {
+            // The place's sound listens for the level's win screen, which is not here.
+            auto& parts = o["children"];
+            for (auto it = parts.begin(); it != parts.end();)
+                it = it->value("name", "") == "Soundscape" ? parts.erase(it) : it + 1;
+            objects.push_back(o);
+        }
     objects.push_back(
         {{"name", "Player"},
          {"tag", "Player"},
@@ -43,6 +49,14 @@ std::unique_ptr<lw::World> playerWorld() {
           {{{"name", "Head"}, {"children", {{{"name", "Main Camera"}, {"position", {0, 1.7, 0}}}}}}}}});
     auto w = std::make_unique<lw::World>();
     lw::ServiceRegistry::installAll(*w);
+    // The level is built of the kit's pieces: their templates, as the index lists them.
+    std::ifstream index(contentDir() / "index.txt");
+    for (std::string line; std::getline(index, line);) {
+        const std::string kit = "templates/kit/";
+        if (line.rfind(kit, 0) != 0) continue;
+        const std::string name = line.substr(kit.size(), line.size() - kit.size() - 5);  // less ".json"
+        w->content().addTemplateJson(name, readJson(contentDir() / line), line);
+    }
     w->content().addSceneJson("Bench", {{"objects", objects}});
     w->content().setSettings({{"buildList", {"Bench"}}, {"controls", {{"lookSensitivity", 1.0}}}});
     w->content().compileAll();

@@ -1,6 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -18,6 +22,10 @@
 namespace {
 
 using nlohmann::json;
+
+// What one frame of a level at its peak wave may send the phone's GPU.
+constexpr int kMaxDrawCalls = 150;
+constexpr long long kMaxTriangles = 300000;
 
 // A zombie of ten parts, the way the game's templates compose them.
 json zombie(int i) {
@@ -114,9 +122,58 @@ void BM_FrameLevel5With80Zombies(benchmark::State& state) {
     if (r) {
         state.counters["drawCalls"] = r->stats().drawCalls;
         state.counters["instances"] = r->stats().instances;
+        state.counters["triangles"] = static_cast<double>(r->stats().triangles);
+        // The place's budget at its peak wave, whatever the machine: what the phone is sent.
+        if (r->stats().drawCalls > kMaxDrawCalls || r->stats().triangles > kMaxTriangles)
+            state.SkipWithError(("over budget: " + std::to_string(r->stats().drawCalls) + " draw calls, " +
+                                 std::to_string(r->stats().triangles) + " triangles")
+                                    .c_str());
     }
 }
 BENCHMARK(BM_FrameLevel5With80Zombies)->Unit(benchmark::kMillisecond);
+
+// The last level as it is against the walled box with crates it was before the places were
+// built (bench/baseline: that level and its zombie), 80 zombies in each, in the same run:
+// frames of the box, then frames of the place, and the ratio of their times. On the
+// software rasteriser a release build must stay within 1.5 times the box's frame.
+void BM_FrameLevel5AgainstTheBoxLevel(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path box = fs::temp_directory_path() / ("lw-box-level-" + std::to_string(::getpid()));
+    fs::remove_all(box);
+    fs::copy(lw::bench::contentDir(), box, fs::copy_options::recursive);
+    const fs::path baseline = fs::path(__FILE__).parent_path() / "baseline";
+    fs::copy_file(baseline / "BoxLevel05.json", box / "scenes/Scenes/Level05.json", fs::copy_options::overwrite_existing);
+    fs::copy_file(baseline / "BoxZombie.json", box / "templates/zombies/Zombie.json", fs::copy_options::overwrite_existing);
+    auto timeFrames = [&](const fs::path& content, int frames) -> double {
+        std::unique_ptr<lw::World> owned = windowWorld(state);
+        if (!owned) return -1.0;
+        lw::bench::ZombieCrowd crowd(*owned, 80, content);
+        if (!crowd.ok()) return -1.0;
+        if (auto* p = owned->findFirst<lw::Player>()) p->HP = 1 << 30;
+        for (int i = 0; i < 20; ++i) crowd.frame();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) crowd.frame();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / frames;
+    };
+    double boxMs = 0.0, placeMs = 0.0;
+    for (auto _ : state) {
+        boxMs = timeFrames(box, 40);
+        placeMs = timeFrames(lw::bench::contentDir(), 40);
+        if (boxMs <= 0.0 || placeMs <= 0.0) break;
+    }
+    fs::remove_all(box);
+    if (boxMs <= 0.0 || placeMs <= 0.0) {
+        state.SkipWithError("no window, or no room for the crowd");
+        return;
+    }
+    state.counters["boxFrameMs"] = boxMs;
+    state.counters["placeFrameMs"] = placeMs;
+    state.counters["ratio"] = placeMs / boxMs;
+#ifdef NDEBUG
+    if (placeMs / boxMs > 1.5) state.SkipWithError(("the place's frame is " + std::to_string(placeMs / boxMs) + " times the box's").c_str());
+#endif
+}
+BENCHMARK(BM_FrameLevel5AgainstTheBoxLevel)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The renderer's own share of a frame, without a GPU: the shipped main menu's canvases painted
 // as draw commands (layout, text layout, the commands), and the last level's meshes with N

@@ -13,8 +13,12 @@ namespace lw::bench {
 
 std::filesystem::path contentDir() { return std::filesystem::path(__FILE__).parent_path().parent_path() / "content"; }
 
-ZombieCrowd::ZombieCrowd(World& w, int count, bool avoidanceDetail) : world_(w) {
-    w.content().load(contentDir());
+ZombieCrowd::ZombieCrowd(World& w, int count, bool avoidanceDetail)
+    : ZombieCrowd(w, count, contentDir(), avoidanceDetail) {}
+
+ZombieCrowd::ZombieCrowd(World& w, int count, const std::filesystem::path& content, bool avoidanceDetail)
+    : world_(w) {
+    w.content().load(content);
     w.loadFirstScene("Level05");
     if (auto* ctl = w.findFirst<ZombieSpawnController>()) ctl->setEnabled(false);
     auto* nav = w.service<NavMesh>();

@@ -25,6 +25,8 @@ public:
     // Loads "Level05" into `world` (its services installed); ok() is false when the mesh had
     // no room for them all.
     ZombieCrowd(World& world, int count, bool avoidanceDetail = true);
+    // The same from another content folder (one with an older level in it, say).
+    ZombieCrowd(World& world, int count, const std::filesystem::path& content, bool avoidanceDetail = true);
     bool ok() const { return ok_; }
     size_t size() const { return agents_.size(); }
     // Moves the target on and steps the world one frame of 1/60 s.

@@ -8,6 +8,8 @@ namespace lw::registration {
 void game() {
     LW_COMPONENT(AdManager);
     LW_COMPONENT(SoundManager);
+    LW_COMPONENT(LevelSoundscape);
+    LW_COMPONENT(LockedKnock);
     LW_COMPONENT(FieldkitInputs);
     LW_COMPONENT(MobileDisableAutoSwitchControls);
     LW_COMPONENT(MobileInput);
@@ -27,6 +29,7 @@ void game() {
     LW_COMPONENT(Enemy);
     LW_COMPONENT(Zombie);
     LW_COMPONENT(ZombieHand);
+    LW_COMPONENT(ZombieLook);
     LW_COMPONENT(ZombieSpawnController);
     LW_COMPONENT(Bullet);
     LW_COMPONENT(GlobalReferences);

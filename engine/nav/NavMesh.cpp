@@ -725,6 +725,21 @@ bool NavMesh::samplePosition(Vec3 near, float maxDistance, Vec3& out) const {
     return true;
 }
 
+bool NavMesh::reachable(Vec3 from, Vec3 to, float maxDistance) const {
+    Vec3 a, b;
+    unsigned int startRef = 0, endRef = 0;
+    const Vec3 ext{maxDistance, maxDistance, maxDistance};
+    if (!nearestPoly(from, ext, a, startRef) || !nearestPoly(to, ext, b, endRef)) return false;
+    if (Vec3::distance(a, from) > maxDistance || Vec3::distance(b, to) > maxDistance) return false;
+    // A level's mesh has a few hundred polygons; a corridor of them all is the most a path needs.
+    std::vector<dtPolyRef> path(static_cast<size_t>(std::max(impl_->polygons, 1)) + 1u);
+    int count = 0;
+    dtStatus st = impl_->query->findPath(startRef, endRef, &a.x, &b.x, &impl_->filter, path.data(), &count,
+                                         static_cast<int>(path.size()));
+    // A partial path ends at the polygon nearest the goal that can be reached: not there.
+    return dtStatusSucceed(st) && !(st & DT_PARTIAL_RESULT) && count > 0 && path[static_cast<size_t>(count) - 1] == endRef;
+}
+
 float NavMesh::pathLength(const NavAgent& a) const {
     const dtCrowdAgent* ag = impl_->crowd->getAgent(a.agentIndex_);
     Vec3 p = vec(ag->npos);

@@ -43,6 +43,9 @@ public:
     // way joins them. The way stops short where the mesh parts from `to`. Asks the mesh
     // directly: no agent's answers are kept or changed by it.
     bool findPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const;
+    // Whether a walk on the mesh leads from the mesh point nearest `from` to the one nearest
+    // `to`, each looked for within `maxDistance`: islands, fenced yards and gaps say no.
+    bool reachable(Vec3 from, Vec3 to, float maxDistance = 0.5f) const;
     // Builds from the colliders in the world now (a scene load does this itself). Level
     // geometry farther out than the world a level may occupy, or needing more cells than
     // the build may use, throws ContentError naming the object (docs/physics.md).

@@ -30,6 +30,16 @@ FrameView FrameView::of(const Camera& cam, const Light* light, int width, int he
     return v;
 }
 
+void FrameView::lightBy(const std::vector<const Light*>& lights, double t) {
+    pointCount = 0;
+    for (const Light* l : lights) {
+        if (pointCount >= kMaxPointLights) break;
+        float k = l->intensityAt(t);
+        points[pointCount++] = {l->transform().position(), Color{l->color.r * k, l->color.g * k, l->color.b * k, 1.f},
+                                l->range};
+    }
+}
+
 FrameView FrameView::viewModel() const {
     FrameView v = *this;
     v.fieldOfView = camera->viewModelFieldOfView;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Color.h"
 #include "engine/core/Quat.h"
 #include "engine/core/Vec3.h"
@@ -28,8 +30,20 @@ struct FrameView {
     Color ambient;
     Color fogColor;
     float fogStart = 25.f, fogEnd = 120.f, fogDensity = 1.f;
+    // The point lights this view is lit by, nearest first: position, colour times the
+    // strength of the moment, range.
+    struct PointLight {
+        Vec3 position;
+        Color color;
+        float range = 0.f;
+    };
+    static constexpr int kMaxPointLights = 4;
+    PointLight points[kMaxPointLights];
+    int pointCount = 0;
 
     static FrameView of(const Camera& camera, const Light* light, int width, int height);
+    // Adds these point lights (at most kMaxPointLights) as they shine at game time `t`.
+    void lightBy(const std::vector<const Light*>& lights, double t);
     // The same eye through the camera's view-model projection.
     FrameView viewModel() const;
 };

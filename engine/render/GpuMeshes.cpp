@@ -62,13 +62,14 @@ GpuMeshes::~GpuMeshes() {
     }
 }
 
-void GpuMeshes::draw(int mesh, const std::vector<MeshInstance>& list) {
+long long GpuMeshes::draw(int mesh, const std::vector<MeshInstance>& list) {
     Mesh& g = meshes_[mesh];
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.instances);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(MeshInstance)), list.data(),
                  GL_STREAM_DRAW);
     glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(list.size()));
+    return static_cast<long long>(g.indexCount / 3) * static_cast<long long>(list.size());
 }
 
 }  // namespace lw

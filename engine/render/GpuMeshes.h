@@ -19,8 +19,9 @@ public:
     // aPos, aNormal, the instance's matrix columns iM0..iM3 and its colour iColor.
     static const char* const kVertexInputs;
 
-    // Draws `mesh` (a PrimitiveMesh) once per instance with the bound program.
-    void draw(int mesh, const std::vector<MeshInstance>& instances);
+    // Draws `mesh` (a PrimitiveMesh) once per instance with the bound program; returns the
+    // triangles drawn.
+    long long draw(int mesh, const std::vector<MeshInstance>& instances);
 
 private:
     struct Mesh {

@@ -1,6 +1,7 @@
 #include "engine/render/MeshBatches.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/Mat4.h"
@@ -45,7 +46,8 @@ void MeshBatches::add(const MeshRenderer& mr) {
     inst.color[2] = mr.color.b;
     inst.color[3] = mr.color.a;
     std::string tex = TextureArt::exists(mr.texture.name) ? mr.texture.name : std::string();
-    batches_[{static_cast<int>(mr.mesh), std::move(tex), mr.unlit, mr.color.a < 0.999f}].push_back(inst);
+    const int glow = static_cast<int>(std::lround(std::clamp(mr.glow, 0.f, 1.f) * 100.f));
+    batches_[{static_cast<int>(mr.mesh), std::move(tex), mr.unlit, mr.color.a < 0.999f, glow}].push_back(inst);
     ++instances_;
 }
 

@@ -16,8 +16,8 @@ struct MeshInstance {
     float color[4];
 };
 
-// A frame's meshes grouped for instanced drawing: one batch per mesh, texture, lighting and
-// opacity, so 80 ten-part zombies are a handful of draws. The lists keep their memory from
+// A frame's meshes grouped for instanced drawing: one batch per mesh, texture, lighting, glow
+// and opacity, so 80 ten-part zombies are a handful of draws. The lists keep their memory from
 // frame to frame.
 class MeshBatches {
 public:
@@ -26,9 +26,11 @@ public:
         std::string texture;  // empty: flat colour
         bool unlit;
         bool transparent;
+        int glow = 0;  // MeshRenderer::glow in hundredths
         // Opaque batches first, so blended ones are drawn over a finished depth picture.
         bool operator<(const Key& o) const {
-            return std::tie(transparent, mesh, texture, unlit) < std::tie(o.transparent, o.mesh, o.texture, o.unlit);
+            return std::tie(transparent, mesh, texture, unlit, glow) <
+                   std::tie(o.transparent, o.mesh, o.texture, o.unlit, o.glow);
         }
     };
 

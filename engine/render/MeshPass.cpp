@@ -46,8 +46,13 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec3 uFog;          // start, end, density
+uniform int uPointCount;
+uniform vec3 uPointPos[4];
+uniform vec3 uPointColor[4];
+uniform float uPointRange[4];
 uniform int uUseTexture;
 uniform int uUnlit;
+uniform float uGlow;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
@@ -77,10 +82,20 @@ void main() {
         vec3 amb = uAmbient * (0.8 + 0.2 * n.y);
         vec3 v = normalize(uCameraPos - vWorld);
         float specular = pow(max(dot(n, normalize(l + v)), 0.0), 32.0) * 0.15 * diff;
-        c = base.rgb * (amb + uLightColor * diff) + uLightColor * specular;
+        // Lamps, fires and warning lights: a soft fall-off to nothing at their range.
+        vec3 points = vec3(0.0);
+        for (int i = 0; i < 4; ++i) {
+            if (i >= uPointCount) break;
+            vec3 toLight = uPointPos[i] - vWorld;
+            float dl = length(toLight);
+            float k = clamp(1.0 - dl / uPointRange[i], 0.0, 1.0);
+            points += uPointColor[i] * (k * k) * max(dot(n, toLight / max(dl, 0.001)), 0.0);
+        }
+        c = base.rgb * (amb + uLightColor * diff + points) + uLightColor * specular;
         float d = length(uCameraPos - vWorld);
         float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0) * uFog.z;
         c = mix(c, uFogColor, f);
+        c = mix(c, base.rgb, uGlow);
     }
     fragColor = vec4(c, base.a);
 }
@@ -123,6 +138,14 @@ void MeshPass::draw(const FrameView& v, const MeshBatches& batches, GpuMeshes& m
     glUniform3f(program_.uniform("uCameraPos"), camPos.x, camPos.y, camPos.z);
     glUniform3f(program_.uniform("uFogColor"), fog.r, fog.g, fog.b);
     glUniform3f(program_.uniform("uFog"), v.fogStart, v.fogEnd, v.fogDensity);
+    glUniform1i(program_.uniform("uPointCount"), v.pointCount);
+    for (int i = 0; i < v.pointCount; ++i) {
+        const std::string at = "[" + std::to_string(i) + "]";
+        const FrameView::PointLight& p = v.points[i];
+        glUniform3f(program_.uniform(("uPointPos" + at).c_str()), p.position.x, p.position.y, p.position.z);
+        glUniform3f(program_.uniform(("uPointColor" + at).c_str()), p.color.r, p.color.g, p.color.b);
+        glUniform1f(program_.uniform(("uPointRange" + at).c_str()), p.range);
+    }
     glUniform1i(program_.uniform("uTexture"), 0);
     glUniform1i(program_.uniform("uShadowMap"), 1);
     glUniform1i(program_.uniform("uShadows"), shadows ? 1 : 0);
@@ -141,8 +164,9 @@ void MeshPass::draw(const FrameView& v, const MeshBatches& batches, GpuMeshes& m
         }
         glUniform1i(program_.uniform("uUseTexture"), key.texture.empty() ? 0 : 1);
         glUniform1i(program_.uniform("uUnlit"), key.unlit ? 1 : 0);
+        glUniform1f(program_.uniform("uGlow"), static_cast<float>(key.glow) / 100.f);
         glBindTexture(GL_TEXTURE_2D, key.texture.empty() ? white_.id() : texture(key.texture));
-        meshes.draw(key.mesh, list);
+        stats.triangles += static_cast<long long>(meshes.draw(key.mesh, list));
         stats.drawCalls++;
         stats.instances += static_cast<int>(list.size());
     });

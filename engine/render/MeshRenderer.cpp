@@ -16,5 +16,6 @@ LW_REGISTER_AS(lw::MeshRenderer, MeshRenderer) {
     t.field("mesh", &lw::MeshRenderer::mesh);
     t.field("color", &lw::MeshRenderer::color);
     t.field("texture", &lw::MeshRenderer::texture);
+    t.field("glow", &lw::MeshRenderer::glow);
     t.field("unlit", &lw::MeshRenderer::unlit);
 }

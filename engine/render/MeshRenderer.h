@@ -21,6 +21,9 @@ public:
     TextureName texture;  // empty: flat colour; else a code-drawn texture ("checker", ...)
     // Outside the lighting and the fog (muzzle flashes, glowing markers).
     bool unlit = false;
+    // The share of its own colour that shows whatever the light and the fog (0 to 1): a
+    // zombie's pale skin still reads at night and in the fog. Kept in hundredths.
+    float glow = 0.f;
 
     // Drawn while enabled: joins the render scene's list.
     void onEnable() override;

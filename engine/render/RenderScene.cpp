@@ -1,5 +1,6 @@
 #include "engine/render/RenderScene.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/ServiceRegistry.h"
@@ -35,8 +36,29 @@ RenderScene* RenderScene::of(World& world) { return world.service<RenderScene>()
 
 Light* RenderScene::sun() const {
     for (Light* l : lights_)
-        if (!l->object().destroying()) return l;
+        if (!l->object().destroying() && l->lightType == LightType::Directional) return l;
     return nullptr;
+}
+
+std::vector<const Light*> RenderScene::nearestPointLights(Vec3 eye, size_t most) const {
+    struct Near {
+        const Light* light;
+        float reach;  // how far outside its range the eye is; below 0 inside it
+    };
+    std::vector<Near> all;
+    for (Light* l : lights_) {
+        if (l->object().destroying() || l->lightType != LightType::Point || !(l->range > 0.f)) continue;
+        all.push_back({l, Vec3::distance(l->transform().position(), eye) - l->range});
+    }
+    // Stable: equally near lights keep their creation order, so a view is lit the same way
+    // every run.
+    std::stable_sort(all.begin(), all.end(), [](const Near& a, const Near& b) { return a.reach < b.reach; });
+    std::vector<const Light*> out;
+    for (const Near& n : all) {
+        if (out.size() >= most) break;
+        out.push_back(n.light);
+    }
+    return out;
 }
 
 int RenderScene::viewModelLayer() const { return world_.content().layerIndex(kViewModelLayer); }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Service.h"
 #include "engine/core/CreationList.h"
+#include "engine/core/Vec3.h"
 
 namespace lw {
 
@@ -57,8 +58,10 @@ public:
     const CreationList<Camera>& cameras() const { return cameras_; }
     const CreationList<Light>& lights() const { return lights_; }
 
-    // The sun: the first enabled light not being destroyed; null when there is none.
+    // The sun: the first enabled directional light not being destroyed; null when there is none.
     Light* sun() const;
+    // At most `most` enabled point lights, those whose range reaches nearest to `eye` first.
+    std::vector<const Light*> nearestPointLights(Vec3 eye, size_t most) const;
     // The number of the view-model layer in the content's settings; -1 when it has none.
     int viewModelLayer() const;
 

@@ -88,7 +88,8 @@ void Renderer::drawFrame(int width, int height, float uiScale) {
 void Renderer::drawWorld(const Camera& cam, const RenderScene& scene, int width, int height) {
     Passes& P = *passes_;
     const Light* light = scene.sun();
-    const FrameView view = FrameView::of(cam, light, width, height);
+    FrameView view = FrameView::of(cam, light, width, height);
+    view.lightBy(scene.nearestPointLights(view.cameraPosition, FrameView::kMaxPointLights), world_.time().time());
     if (cam.sky) P.sky.draw(view, stats_);
 
     MeshBatches::collect(scene, P.world, P.viewModel);

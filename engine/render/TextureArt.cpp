@@ -68,14 +68,33 @@ float shade(const std::string& name, int x, int y) {
         float brushed = valueNoise(static_cast<float>(x) / 64.f, static_cast<float>(y) / 1.5f, 1 << 10, 11);
         return 0.75f + (brushed - 0.5f) * 0.15f;
     }
+    if (name == "asphalt") {
+        // Dark fine gravel with pale chips and a few patched, darker blotches.
+        float chip = hash(x, y, 12) > 0.93f ? 0.22f : 0.f;
+        float patch = valueNoise(static_cast<float>(x) / 32.f, static_cast<float>(y) / 32.f, 4, 13) > 0.7f ? -0.1f : 0.f;
+        return 0.5f + (grain(x, y, 14) - 0.5f) * 0.3f + (hash(x, y, 15) - 0.5f) * 0.18f + chip + patch;
+    }
+    if (name == "corrugated") {
+        // Sheet metal ribs every eighth of the picture, rust-streaked downward.
+        float rib = std::cos(static_cast<float>(x) * 6.2831853f / static_cast<float>(s / 8));
+        float rust = valueNoise(static_cast<float>(x) / 6.f, static_cast<float>(y) / 48.f, 1 << 10, 16);
+        bool seam = y % (s / 2) < 2;
+        return seam ? 0.4f : 0.72f + rib * 0.16f - (rust > 0.6f ? (rust - 0.6f) * 0.8f : 0.f);
+    }
+    if (name == "grass") {
+        // Blades: bright and dark strokes over a mottled field, with bare patches.
+        float blade = hash(x, y / 3, 17);
+        float mottle = grain(x, y, 18);
+        return 0.55f + (mottle - 0.5f) * 0.4f + (blade > 0.8f ? 0.18f : blade < 0.15f ? -0.15f : 0.f);
+    }
     return 1.f;
 }
 
 }  // namespace
 
 const std::vector<std::string>& TextureArt::names() {
-    static const std::vector<std::string> n = {"bricks", "checker", "concrete", "grid", "metal",
-                                               "noise",  "planks",  "stripes",  "tiles"};
+    static const std::vector<std::string> n = {"asphalt", "bricks", "checker", "concrete", "corrugated", "grass",
+                                               "grid",    "metal",  "noise",   "planks",   "stripes",    "tiles"};
     return n;
 }
 

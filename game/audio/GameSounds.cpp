@@ -201,6 +201,79 @@ void gameOverMusic(SoundSynth& s) {
     s.finish(db(-16.f));
 }
 
+// The menus' loop: Am F C G under a slow tune, soft enough to talk over; it ends where it
+// began, so the loop's seam falls on the return to A minor.
+void menuMusic(SoundSynth& s) {
+    const float bar = 2.4f;
+    const int roots[] = {57, 53, 48, 55};
+    const int thirds[] = {60, 57, 52, 59};
+    const int fifths[] = {64, 60, 55, 62};
+    for (int i = 0; i < 4; ++i) {
+        const float at = static_cast<float>(i) * bar;
+        s.note(at, bar, SoundSynth::midiHz(roots[i] - 12), 0.3f, 0.3f, 0.5f);
+        s.note(at, bar, SoundSynth::midiHz(roots[i]), 0.16f, 0.4f, 0.6f);
+        s.note(at, bar, SoundSynth::midiHz(thirds[i]), 0.14f, 0.4f, 0.6f);
+        s.note(at, bar, SoundSynth::midiHz(fifths[i]), 0.14f, 0.4f, 0.6f);
+    }
+    const int tune[] = {76, 72, 74, 71, 72, 69, 71, 67};
+    for (int i = 0; i < 8; ++i)
+        s.note(static_cast<float>(i) * bar / 2.f + 0.1f, bar / 2.f - 0.2f, SoundSynth::midiHz(tune[i]), 0.22f, 0.08f, 0.5f);
+    s.finish(db(-20.f));
+}
+
+// The level is won: a rising major arpeggio onto a held chord.
+void winSting(SoundSynth& s) {
+    const int notes[] = {60, 64, 67, 72};
+    for (int i = 0; i < 4; ++i) s.note(0.12f * static_cast<float>(i), 0.5f, SoundSynth::midiHz(notes[i]), 0.4f, 0.01f, 0.3f);
+    for (int n : {48, 60, 64, 67, 72, 76}) s.note(0.5f, 1.6f, SoundSynth::midiHz(n), 0.2f, 0.05f, 0.9f);
+    s.thud(0.5f, 60.f, 0.25f, 0.5f);
+    s.finish(db(-14.f));
+}
+
+// A place's air, for a loop: wind in a band that swells and falls, and what the place adds to
+// it (crickets, a lamp's hum, metal creaking, a far siren, groans in the fog). The parts keep
+// time with the loop so it does not jump at the seam.
+struct Ambience {
+    float windHz, windGain;
+    float cricketGain;   // chirps high up
+    float humHz, humGain;  // mains hum of lights
+    float creakGain;     // slow metal creaks
+    float sirenGain;     // a siren far off
+    float moanGain;      // distant groans
+};
+
+void ambience(SoundSynth& s, const Ambience& a) {
+    auto& b = s.samples();
+    SoundSynth::Filter wind, chirp;
+    wind.set(s.rate(), a.windHz, 0.8f);
+    chirp.set(s.rate(), 4300.f, 6.f);
+    const float dt = 1.f / static_cast<float>(s.rate()), len = s.seconds();
+    float hum = 0.f, siren = 0.f;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const float t = static_cast<float>(i) * dt;
+        const float n = s.noise().next();
+        // Whole cycles in the loop: the swell, the chirping, the siren all meet at the seam.
+        const float swell = 0.6f + 0.4f * DetMath::sin(kTwoPi * 2.f * t / len);
+        float v = a.windGain * swell * wind.run(n).bp;
+        const float pulse = DetMath::sin(kTwoPi * 24.f * t / len * 4.f);
+        const float chirping = pulse > 0.6f && DetMath::sin(kTwoPi * 3.f * t / len) > 0.f ? 1.f : 0.f;
+        v += a.cricketGain * chirping * chirp.run(n).bp;
+        hum += a.humHz * dt;
+        v += a.humGain * (DetMath::sin(kTwoPi * hum) + 0.4f * DetMath::sin(2.f * kTwoPi * hum));
+        const float wail = 700.f + 180.f * DetMath::sin(kTwoPi * 3.f * t / len);
+        siren += wail * dt;
+        v += a.sirenGain * DetMath::sin(kTwoPi * siren) * (0.5f + 0.5f * DetMath::sin(kTwoPi * t / len));
+        b[i] = v;
+    }
+    if (a.creakGain > 0.f)
+        for (float at : {0.15f, 0.55f}) s.slide(at * len, 0.9f, 320.f, a.creakGain);
+    if (a.moanGain > 0.f) {
+        s.voice({0.2f * len, 1.8f, 95.f, 70.f, 500.f, 850.f, 2300.f, 0.5f, 0.4f, 5.f, 0.01f, 0.4f, 0.8f, a.moanGain});
+        s.voice({0.65f * len, 1.5f, 110.f, 80.f, 520.f, 900.f, 2400.f, 0.6f, 0.4f, 5.f, 0.01f, 0.4f, 0.8f, a.moanGain});
+    }
+    s.finish(db(-26.f));
+}
+
 // A sound: its name, its length in seconds, and what fills a buffer of that length (the
 // name seeds the noise, so each clip has its own).
 struct Recipe {
@@ -317,6 +390,28 @@ const std::vector<Recipe>& recipes() {
                     {{H::Thud, 1.35f, 80.f, 0.1f, 0.8f}}, -13.f);
          }},
         {"GameOverMusic", 5.6f, [](SoundSynth& s, const std::string&) { gameOverMusic(s); }},
+        {"MenuMusic", 9.6f, [](SoundSynth& s, const std::string&) { menuMusic(s); }},
+        {"WinSting", 2.4f, [](SoundSynth& s, const std::string&) { winSting(s); }},
+        // A button pressed: a short bright tick.
+        {"ButtonClick", 0.09f, [](SoundSynth& s, const std::string&) {
+             handling(s, {{H::Click, 0.004f, 2400.f, 0.008f, 0.8f}, {H::Thud, 0.004f, 400.f, 0.01f, 0.3f}}, -22.f);
+         }},
+        // A locked level: two knocks on a wooden door.
+        {"LockedKnock", 0.45f, [](SoundSynth& s, const std::string&) {
+             handling(s, {{H::Thud, 0.01f, 170.f, 0.035f, 0.9f}, {H::Click, 0.01f, 900.f, 0.01f, 0.4f},
+                          {H::Thud, 0.2f, 160.f, 0.04f, 0.9f}, {H::Click, 0.2f, 850.f, 0.01f, 0.4f}},
+                      -20.f);
+         }},
+        // One of the player's steps: a heel on hard ground and the grit under it.
+        {"Footstep", 0.22f, [](SoundSynth& s, const std::string&) {
+             handling(s, {{H::Thud, 0.005f, 95.f, 0.03f, 0.9f}, {H::Slide, 0.01f, 1800.f, 0.08f, 0.35f}}, -24.f);
+         }},
+        // Each place's air, looped by its level.
+        {"AmbienceStreet", 8.f, [](SoundSynth& s, const std::string&) { ambience(s, {500.f, 1.f, 0.25f, 0.f, 0.f, 0.f, 0.f, 0.f}); }},
+        {"AmbienceYard", 8.f, [](SoundSynth& s, const std::string&) { ambience(s, {380.f, 1.f, 0.f, 0.f, 0.f, 0.5f, 0.f, 0.f}); }},
+        {"AmbienceNight", 8.f, [](SoundSynth& s, const std::string&) { ambience(s, {300.f, 0.6f, 0.35f, 100.f, 0.05f, 0.f, 0.f, 0.f}); }},
+        {"AmbienceCourtyard", 8.f, [](SoundSynth& s, const std::string&) { ambience(s, {650.f, 0.8f, 0.f, 0.f, 0.f, 0.f, 0.04f, 0.f}); }},
+        {"AmbienceFog", 8.f, [](SoundSynth& s, const std::string&) { ambience(s, {220.f, 1.2f, 0.f, 0.f, 0.f, 0.f, 0.f, 0.5f}); }},
         // Cloth and a light click as the gun comes up to the eye.
         {"AimIn", 0.3f, [](SoundSynth& s, const std::string&) {
              handling(s, {{H::Slide, 0.005f, 2000.f, 0.15f, 0.6f}, {H::Click, 0.12f, 2600.f, 0.012f, 0.5f}},

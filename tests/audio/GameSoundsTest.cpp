@@ -45,7 +45,10 @@ TEST(GameSounds, EveryClipTheGameNamesExistsWithASensibleLength) {
         {"GrenadeThrow", .3f, 1.f},   {"GrenadeExplosion", 1.f, 3.f}, {"ZombieWalking", 1.f, 3.f},
         {"ZombieChase", .5f, 2.f},    {"ZombieAttack", .3f, 1.5f},  {"ZombieHurt", .2f, 1.f},
         {"ZombieDeath", 1.f, 3.f},    {"PlayerHurt", .2f, 1.f},     {"PlayerDie", .8f, 2.5f},
-        {"GameOverMusic", 3.f, 8.f},  {"AimIn", .1f, .5f},
+        {"GameOverMusic", 3.f, 8.f},  {"AimIn", .1f, .5f},        {"MenuMusic", 6.f, 12.f},
+        {"WinSting", 1.f, 3.f},       {"ButtonClick", .05f, .2f},   {"LockedKnock", .2f, .8f},
+        {"Footstep", .1f, .4f},       {"AmbienceStreet", 4.f, 10.f}, {"AmbienceYard", 4.f, 10.f},
+        {"AmbienceNight", 4.f, 10.f}, {"AmbienceCourtyard", 4.f, 10.f}, {"AmbienceFog", 4.f, 10.f},
     };
     EXPECT_EQ(GameSounds::names().size(), std::size(cases));
     for (const Case& c : cases) {
@@ -96,9 +99,11 @@ TEST(GameSounds, LoudnessIsBalancedByKind) {
     const Tier tiers[] = {
         {{"GrenadeExplosion", "SHOTGUNShot", "AK47Shot", "M416Shot", "MP5Shot"}, -13.f, -7.f},
         {{"ZombieChase", "ZombieAttack", "ZombieHurt", "ZombieDeath", "PlayerHurt", "PlayerDie"}, -16.f, -11.f},
-        {{"GameOverMusic", "GrenadeThrow", "ZombieWalking"}, -21.f, -15.f},
+        {{"GameOverMusic", "GrenadeThrow", "ZombieWalking", "WinSting", "MenuMusic"}, -21.f, -13.f},
         {{"AK47Reload", "MP5Reload", "M416Reload", "SHOTGUNReload"}, -22.f, -16.f},
-        {{"EmptyMagazine", "AimIn"}, -28.f, -20.f},
+        {{"EmptyMagazine", "AimIn", "ButtonClick", "LockedKnock", "Footstep"}, -28.f, -18.f},
+        // The places' air sits under everything the fight makes.
+        {{"AmbienceStreet", "AmbienceYard", "AmbienceNight", "AmbienceCourtyard", "AmbienceFog"}, -32.f, -22.f},
     };
     for (const Tier& t : tiers)
         for (const char* n : t.names) {

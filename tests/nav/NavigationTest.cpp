@@ -462,3 +462,20 @@ TEST(NavigationGeometry, GeometryTooLargeForTheMeshIsAContentErrorNamingTheObjec
         EXPECT_FALSE(w->service<NavMesh>()->hasMesh());
     }
 }
+
+// Reachable means a walk on the mesh, not a straight line: round the wall's end is a way,
+// into a walled pen there is none, and a point off the mesh is no goal at all.
+TEST_F(Navigation, ReachableFollowsTheMeshNotTheStraightLine) {
+    json objects = level();
+    for (auto& wall : {boxNode("PenN", {10, 1, 12}, {6, 2, 0.5f}), boxNode("PenS", {10, 1, 8}, {6, 2, 0.5f}),
+                       boxNode("PenE", {12.75f, 1, 10}, {0.5f, 2, 4.5f}), boxNode("PenW", {7.25f, 1, 10}, {0.5f, 2, 4.5f})})
+        objects.push_back(wall);
+    load(objects);
+    ASSERT_TRUE(nav->hasMesh());
+    EXPECT_TRUE(nav->reachable({0, 0, -5}, {0, 0, 5}));     // round the wall
+    EXPECT_TRUE(nav->reachable({-12, 0, -12}, {12, 0, -12}));
+    EXPECT_FALSE(nav->reachable({0, 0, -5}, {10, 0, 10}));   // inside the pen
+    EXPECT_TRUE(nav->reachable({9, 0, 9.5f}, {11, 0, 10.5f}));  // within it
+    EXPECT_FALSE(nav->reachable({0, 0, -5}, {40, 0, 0}));    // off the floor
+    EXPECT_FALSE(nav->reachable({0, 0, -5}, {0, 6, 5}, 0.5f));  // high above it
+}

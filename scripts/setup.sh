@@ -2,7 +2,7 @@
 # Sourced, not run.
 LW_PACKAGES="build-essential cmake ninja-build pkg-config nlohmann-json3-dev libgtest-dev libgmock-dev \
 libbenchmark-dev libbullet-dev librecast-dev libsdl2-dev libepoxy-dev libopenal-dev libstb-dev \
-fonts-dejavu-core xvfb xauth libgl1-mesa-dri clang libclang-rt-14-dev llvm python3"
+fonts-dejavu-core xvfb xauth libgl1-mesa-dri clang libclang-rt-14-dev llvm python3 mold"
 
 lw_missing_packages() {
   local missing=""

@@ -46,16 +46,23 @@ BotIntent BotBrain::think(const Percept& p) {
             outcomes_.push_back({lastScene_, p.screen == Percept::Screen::Won, p.gameTime - levelStart_,
                                  p.screen == Percept::Screen::Won ? lastHealth_ : 0});
         if (p.screen == Percept::Screen::Level && lastScreen_ != Percept::Screen::Level) {
-            // A new level, or the same one again: start the fight afresh.
-            levelStart_ = p.gameTime;
             target_ = -1;
-            slot_ = 1;
             grenadePhase_ = 0;
             path_.clear();
+            if (lastScreen_ == Percept::Screen::Lost && revivePressed_ && !retryPressed_) {
+                // Up again where it fell, in the same level with the same guns: the one in
+                // hand is still the one it had.
+                ++revives_;
+            } else {
+                // A new level, or the same one again: start the fight afresh.
+                levelStart_ = p.gameTime;
+                slot_ = 1;
+            }
         }
         lastScreen_ = p.screen;
         screenSeconds_ = 0.f;
         revivePressed_ = false;
+        retryPressed_ = false;
     }
     screenSeconds_ += p.realStep;
     if (p.screen == Percept::Screen::Level) {
@@ -94,6 +101,7 @@ BotIntent BotBrain::onMenu(const Percept& p) {
                 revivePressed_ = true;
             } else {
                 b = p.button("GameOverScreen/Retry");
+                retryPressed_ = b != nullptr;
             }
             break;
         }
@@ -166,6 +174,7 @@ void BotBrain::handleGuns(const Percept& p, BotIntent& out) {
         // This gun is dry: the other one.
         slot_ = slot_ == 1 ? 2 : 1;
         out.selectSlot = slot_;
+        out.otherGun = true;
         switchWait_ = 1.5f;
         return;
     }

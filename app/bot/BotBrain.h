@@ -35,6 +35,8 @@ public:
     BotIntent think(const Percept& p);
     // Win screens seen so far: levels cleared.
     int clears() const { return clears_; }
+    // Times it got up again through the revive.
+    int revives() const { return revives_; }
     const std::vector<Outcome>& outcomes() const { return outcomes_; }
 
 private:
@@ -61,6 +63,8 @@ private:
     float screenSeconds_ = 0.f;  // time on the current screen
     float clickCooldown_ = 0.f;
     bool revivePressed_ = false;
+    bool retryPressed_ = false;
+    int revives_ = 0;
 
     // The fight.
     int target_ = -1;

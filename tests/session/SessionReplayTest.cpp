@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "tests/support/RunProgram.h"
@@ -70,6 +71,66 @@ TEST_F(Session, TheBotClearsLevelOneAndItsRecordingReplaysToTheSameLogAndPrefs) 
     ASSERT_EQ(again.exitCode, 0) << again.err;
     EXPECT_EQ(readFile(log2), played);
     EXPECT_EQ(readFile(prefs2), savedByBot);
+}
+
+// The bot on a phone's controls: its fingers on the stick, the look zone and the buttons clear
+// level 1, and the touches, recorded, replay to the same log and progress.
+TEST_F(Session, TheTouchBotClearsLevelOneAndItsRecordingReplaysToTheSameLog) {
+    const std::string rec = dir.file("rec.txt"), prefs = dir.file("prefs.json"), log = dir.file("bot.log");
+    auto r = runLastwave({"--headless", "--mobile", "--content", content, "--prefs", prefs, "--log", log, "--level", "1",
+                          "--seed", "7", "--autoplay", "--autoplay-clears", "1", "--seconds", "300", "--record", rec});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(contains(r.err, "autoplay (default): 1 level(s) cleared")) << r.err;
+    const std::string played = readFile(log);
+    EXPECT_TRUE(contains(played, "[GameManager] Unlock Level 2")) << played;
+    const std::string script = readFile(rec);
+    EXPECT_TRUE(contains(script, "\n#@ mobile\n")) << script.substr(0, 300);
+    EXPECT_TRUE(contains(script, " touch 1 move ")) << "the thumb on the stick walks";
+    EXPECT_TRUE(contains(script, " touch 2 move ")) << "the other in the look zone turns";
+    EXPECT_TRUE(contains(script, " touch 3 down ")) << "the fire button";
+    EXPECT_FALSE(contains(script, " mouse_move ") || contains(script, " key ")) << "fingers only";
+
+    const std::string prefs2 = dir.file("prefs2.json"), log2 = dir.file("replay.log");
+    auto again = replay(rec, prefs2, log2);
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(readFile(log2), played);
+    EXPECT_EQ(readFile(prefs2), readFile(prefs));
+}
+
+// A bot that falls presses Revive on the game-over card; the rewarded ad brings it back at the
+// revive point, the card goes, and it fights on with the gun it had to the level's end. The
+// player has 5 of 10 health here (a copy of the content), so the poor bot falls in the
+// second wave.
+TEST_F(Session, TheBotRevivesThroughTheAdFightsOnAndItsRecordingReplays) {
+    const std::string weak = dir.file("content");
+    std::filesystem::copy(content, weak, std::filesystem::copy_options::recursive);
+    const std::string player = weak + "/templates/player/Player.json";
+    std::string t = readFile(player);
+    ASSERT_TRUE(contains(t, "{\"type\": \"Player\"}"));
+    writeFile(player, replace(t, "{\"type\": \"Player\"}", "{\"type\": \"Player\", \"HP\": 5, \"maxHP\": 10}"));
+
+    const std::string rec = dir.file("rec.txt"), prefs = dir.file("prefs.json"), log = dir.file("bot.log");
+    auto r = runLastwave({"--headless", "--content", weak, "--prefs", prefs, "--log", log, "--level", "1", "--seed", "3",
+                          "--autoplay", "--skill", "poor", "--autoplay-clears", "1", "--seconds", "300", "--ads", "rewardedSeconds=1",
+                          "--record", rec});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(contains(r.err, "autoplay (poor): 1 level(s) cleared, 1 revive(s)")) << r.err;
+    const std::string played = readFile(log);
+    const size_t died = played.find("Player Died");
+    ASSERT_NE(died, std::string::npos) << played;
+    const size_t revived = played.find("[Player] Revived at SafeRevivePoint", died);
+    ASSERT_NE(revived, std::string::npos) << played.substr(died);
+    EXPECT_TRUE(contains(played.substr(died), "[Ads] User watched rewarded (revive).")) << "the ad ran to its end";
+    // Fought on: shots after the revive, and the level's end.
+    EXPECT_NE(played.find("Tembak!", revived), std::string::npos) << played.substr(revived);
+    EXPECT_NE(played.find("[GameManager] Unlock Level 2", revived), std::string::npos) << played.substr(revived);
+    EXPECT_EQ(played.find("Player Died", died + 1), std::string::npos) << "one fall, then the clear";
+
+    const std::string log2 = dir.file("replay.log");
+    auto again = runLastwave({"--headless", "--content", weak, "--input", rec, "--prefs", dir.file("prefs2.json"), "--log",
+                              log2, "--ads", "rewardedSeconds=1"});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(readFile(log2), played);
 }
 
 // A session played in a window, on the clock's steps, from the main menu through the level

@@ -37,6 +37,19 @@ struct Session : ::testing::Test {
     TempDir dir;
     std::string content = LW_CONTENT_DIR;
 
+    // A copy of the content whose player starts with `hp` of `maxHp` health.
+    std::string weakContent(int hp, int maxHp) {
+        const std::string weak = dir.file("content");
+        std::filesystem::copy(content, weak, std::filesystem::copy_options::recursive);
+        const std::string player = weak + "/templates/player/Player.json";
+        const std::string t = readFile(player);
+        EXPECT_TRUE(contains(t, "{\"type\": \"Player\"}"));
+        writeFile(player, replace(t, "{\"type\": \"Player\"}",
+                                  "{\"type\": \"Player\", \"HP\": " + std::to_string(hp) + ", \"maxHP\": " +
+                                      std::to_string(maxHp) + "}"));
+        return weak;
+    }
+
     lw::test::ProgramResult replay(const std::string& recording, const std::string& prefs, const std::string& log) {
         return runLastwave({"--headless", "--content", content, "--input", recording, "--prefs", prefs, "--log", log});
     }
@@ -102,12 +115,7 @@ TEST_F(Session, TheTouchBotClearsLevelOneAndItsRecordingReplaysToTheSameLog) {
 // player has 5 of 10 health here (a copy of the content), so the poor bot falls in the
 // second wave.
 TEST_F(Session, TheBotRevivesThroughTheAdFightsOnAndItsRecordingReplays) {
-    const std::string weak = dir.file("content");
-    std::filesystem::copy(content, weak, std::filesystem::copy_options::recursive);
-    const std::string player = weak + "/templates/player/Player.json";
-    std::string t = readFile(player);
-    ASSERT_TRUE(contains(t, "{\"type\": \"Player\"}"));
-    writeFile(player, replace(t, "{\"type\": \"Player\"}", "{\"type\": \"Player\", \"HP\": 5, \"maxHP\": 10}"));
+    const std::string weak = weakContent(5, 10);
 
     const std::string rec = dir.file("rec.txt"), prefs = dir.file("prefs.json"), log = dir.file("bot.log");
     auto r = runLastwave({"--headless", "--content", weak, "--prefs", prefs, "--log", log, "--level", "1", "--seed", "3",
@@ -157,6 +165,32 @@ TEST_F(Session, AWindowSessionReplaysHeadlessToTheSameLogTwice) {
     ASSERT_EQ(rb.exitCode, 0) << rb.err;
     EXPECT_EQ(readFile(a), readFile(b));
     EXPECT_EQ(readFile(a), gameLines(window));
+}
+
+// In a window the full-screen cards wait for their X: the bot closes the interstitial shown at
+// its fall and the revive's rewarded ad once each has run, and gets up again (on a fixed step,
+// so that a loaded machine does not change where it falls). The presses that
+// only the cards saw are not in the recording, which replays headless to the window's log.
+TEST_F(Session, TheBotClosesTheAdCardsInAWindowAndTheSessionReplays) {
+    const std::string weak = weakContent(1, 2);
+    const std::string rec = dir.file("rec.txt"), log = dir.file("window.log");
+    auto r = lw::test::runLastwaveWindowed({"--content", weak, "--prefs", dir.file("prefs.json"), "--log", log, "--level",
+                                            "2", "--seed", "1", "--dt", "0.0166667", "--autoplay", "--skill", "poor", "--seconds", "7", "--ads",
+                                            "interstitialSeconds=1", "--ads", "rewardedSeconds=1", "--record", rec});
+    if (lw::test::noWindow(r)) GTEST_SKIP() << "no window";
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string window = readFile(log);
+    const size_t died = window.find("Player Died");
+    ASSERT_NE(died, std::string::npos) << window;
+    EXPECT_NE(window.find("[Ads] Interstitial closed", died), std::string::npos) << window.substr(died);
+    EXPECT_NE(window.find("[Ads] User watched rewarded (revive).", died), std::string::npos) << window.substr(died);
+    EXPECT_NE(window.find("[Player] Revived at SafeRevivePoint", died), std::string::npos) << window.substr(died);
+
+    const std::string again = dir.file("replay.log");
+    auto rr = runLastwave({"--headless", "--content", weak, "--input", rec, "--prefs", dir.file("p2.json"), "--log", again,
+                           "--ads", "interstitialSeconds=1", "--ads", "rewardedSeconds=1"});
+    ASSERT_EQ(rr.exitCode, 0) << rr.err;
+    EXPECT_EQ(readFile(again), gameLines(window));
 }
 
 // Another version's recording, or other starting progress, is replayed with a warning.

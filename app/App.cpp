@@ -262,6 +262,8 @@ void takeRecordedFlags(Options& o, const InputScript::Header& h) {
         o.dt = *h.dt;
         o.fixedStep = true;
     }
+    // The recorded ad settings first: any given on the command line still win.
+    if (!h.ads.empty()) o.adSettings.insert(o.adSettings.begin(), h.ads.begin(), h.ads.end());
 }
 
 // The preferences file as one line of JSON, "" when there is none (or it is not JSON).
@@ -283,6 +285,7 @@ InputScript::Header recordingHeader(const Options& o, const std::string& prefs) 
     h.mobile = o.mobile;
     if (o.fixedStep || o.headless) h.dt = o.dt;
     h.prefs = prefs.empty() ? "{}" : prefs;
+    h.ads = o.adSettings;
     return h;
 }
 

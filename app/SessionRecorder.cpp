@@ -36,6 +36,7 @@ std::unique_ptr<SessionRecorder> SessionRecorder::open(World& world, const std::
     if (h.mobile) r->line("#@ mobile");
     if (h.dt) r->line("#@ dt " + number(static_cast<float>(*h.dt)));
     if (!h.prefs.empty()) r->line("#@ prefs " + h.prefs);
+    for (const std::string& a : h.ads) r->line("#@ ads " + a);
     return r;
 }
 

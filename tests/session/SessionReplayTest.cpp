@@ -135,8 +135,9 @@ TEST_F(Session, TheBotRevivesThroughTheAdFightsOnAndItsRecordingReplays) {
     EXPECT_EQ(played.find("Player Died", died + 1), std::string::npos) << "one fall, then the clear";
 
     const std::string log2 = dir.file("replay.log");
+    EXPECT_TRUE(contains(readFile(rec), "\n#@ ads rewardedSeconds=1\n")) << "the ad settings go with the recording";
     auto again = runLastwave({"--headless", "--content", weak, "--input", rec, "--prefs", dir.file("prefs2.json"), "--log",
-                              log2, "--ads", "rewardedSeconds=1"});
+                              log2});
     ASSERT_EQ(again.exitCode, 0) << again.err;
     EXPECT_EQ(readFile(log2), played);
 }
@@ -187,8 +188,7 @@ TEST_F(Session, TheBotClosesTheAdCardsInAWindowAndTheSessionReplays) {
     EXPECT_NE(window.find("[Player] Revived at SafeRevivePoint", died), std::string::npos) << window.substr(died);
 
     const std::string again = dir.file("replay.log");
-    auto rr = runLastwave({"--headless", "--content", weak, "--input", rec, "--prefs", dir.file("p2.json"), "--log", again,
-                           "--ads", "interstitialSeconds=1", "--ads", "rewardedSeconds=1"});
+    auto rr = runLastwave({"--headless", "--content", weak, "--input", rec, "--prefs", dir.file("p2.json"), "--log", again});
     ASSERT_EQ(rr.exitCode, 0) << rr.err;
     EXPECT_EQ(readFile(again), gameLines(window));
 }
@@ -226,6 +226,8 @@ TEST_F(Session, RecordedLinesAreCheckedWhenTheScriptIsRead) {
         {"1 pad connected maybe", "pad connected needs true or false, got 'maybe'"},
         {"#@ seed -3", "#@ seed: expected a seed from 0 to 4294967295, got '-3'"},
         {"#@ level 0", "#@ level: expected a level from 1 to 9999, got '0'"},
+        {"#@ ads latency=-1", "#@ ads: "},
+        {"#@ ads nosuchkey=1", "#@ ads: "},
     };
     for (const Case& c : cases) {
         const std::string s = dir.file("s.txt");

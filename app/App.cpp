@@ -12,6 +12,7 @@
 #include "app/CommandLine.h"
 #include "app/bot/Bot.h"
 #include "app/bot/KeyboardMouseDriver.h"
+#include "app/bot/TouchDriver.h"
 #include "app/GameFiles.h"
 #include "app/InputScript.h"
 #include "app/Registrations.h"
@@ -261,6 +262,8 @@ void takeRecordedFlags(Options& o, const InputScript::Header& h) {
         o.dt = *h.dt;
         o.fixedStep = true;
     }
+    // The recorded ad settings first: any given on the command line still win.
+    if (!h.ads.empty()) o.adSettings.insert(o.adSettings.begin(), h.ads.begin(), h.ads.end());
 }
 
 // The preferences file as one line of JSON, "" when there is none (or it is not JSON).
@@ -282,6 +285,7 @@ InputScript::Header recordingHeader(const Options& o, const std::string& prefs) 
     h.mobile = o.mobile;
     if (o.fixedStep || o.headless) h.dt = o.dt;
     h.prefs = prefs.empty() ? "{}" : prefs;
+    h.ads = o.adSettings;
     return h;
 }
 
@@ -362,20 +366,23 @@ int App::run(const Options& given) {
     if (int status = loadContent(world, content); status != kGoOn) return status;
     if (AdNetwork* ads = AdNetwork::of(world)) {
         ads->setOverrides(o.adSettings);
-        // A script cannot reach an ad's close button, nor can the bot yet (it does not look
-        // for the card's button): their cards end by themselves.
-        if (script || o.autoplay) ads->setAutoClose(true);
+        // A script cannot reach an ad's close button: its cards end by themselves. The bot
+        // closes them as a player does.
+        if (script) ads->setAutoClose(true);
     }
     if (int status = loadFirstScene(world, o); status != kGoOn) return status;
 
     std::string scriptError;
     if (script) applyScriptEachFrame(world, *script, scriptError);
     if (o.level) openLevelAfterStart(world, *o.level);
-    std::unique_ptr<Bot> bot;
+    Bot* bot = nullptr;
     if (o.autoplay) {
-        // Ten pixels of mouse motion turn the view a degree (the look binding's scale).
-        bot = std::make_unique<Bot>(world, *BotSkill::named(o.skill), o.seed,
-                                    std::make_unique<KeyboardMouseDriver>(Input::of(world), 10.f));
+        // On a phone's controls its fingers; otherwise the keys and the mouse, ten pixels of
+        // motion a degree (the look binding's scale).
+        std::unique_ptr<BotDriver> hands;
+        if (o.mobile) hands = std::make_unique<TouchDriver>(Input::of(world));
+        else hands = std::make_unique<KeyboardMouseDriver>(Input::of(world), 10.f);
+        bot = &world.addService(std::make_unique<Bot>(world, *BotSkill::named(o.skill), o.seed, std::move(hands)));
         bot->start(o.autoplayClears.value_or(0));
     }
     stepBackOnTheBackButton(world);
@@ -387,7 +394,8 @@ int App::run(const Options& given) {
     if (status != kGoOn) return status;
     if (bot) {
         // On standard error, not the game's log: the bot's own account of its levels.
-        std::cerr << "lastwave: autoplay (" << o.skill << "): " << bot->clears() << " level(s) cleared\n";
+        std::cerr << "lastwave: autoplay (" << o.skill << "): " << bot->clears() << " level(s) cleared, "
+                  << bot->revives() << " revive(s)\n";
         for (const auto& r : bot->outcomes())
             std::cerr << "lastwave: autoplay: " << r.scene << " " << (r.cleared ? "cleared" : "lost") << " after "
                       << formatNumber(r.seconds, "0.0") << " s, health " << r.health << "\n";

@@ -84,6 +84,7 @@ std::string CommandLine::usage() {
            "  --record FILE   write the session to FILE as an input script that replays it\n"
            "                  (--headless --input FILE), with the version and the seed\n"
            "  --autoplay      a bot plays, through the keys and the mouse as a player does\n"
+           "                  (with --mobile, through touches on the on-screen controls)\n"
            "  --skill S       the bot's skill: poor, default or good (aim and reaction)\n"
            "  --autoplay-clears N  the bot quits once it has cleared N levels\n"
            "  --help          this text\n";
@@ -155,9 +156,6 @@ Options CommandLine::parse(const std::vector<std::string>& args) {
     if (o.level && !o.scene.empty()) throw UsageError("--level and --scene cannot be used together");
     if (!o.recordPath.empty() && o.recordPath == o.inputScript)
         throw UsageError("--record and --input name the same file '" + o.recordPath + "'");
-    // The bot's hands are the keys and the mouse; the touch controls' driver comes with them.
-    if (o.autoplay && o.mobile)
-        throw UsageError("--autoplay plays with the keys and the mouse: it cannot drive the touch controls (--mobile) yet");
     if ((o.autoplayClears || o.skill != "default") && !o.autoplay)
         throw UsageError("--skill and --autoplay-clears are for --autoplay");
     if (o.headless && !o.frames && !o.seconds && o.inputScript.empty() && !o.autoplayClears)

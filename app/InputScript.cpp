@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/Options.h"
+#include "engine/ads/AdSettings.h"
 #include "engine/core/Component.h"
 #include "engine/core/FileReader.h"
 #include "engine/core/Format.h"
@@ -202,6 +203,10 @@ void InputScript::parseHeaderLine(Header& h, const std::string& line, const std:
         h.dt = std::stod(value);
     } else if (name == "prefs") {
         h.prefs = value;
+    } else if (name == "ads") {
+        AdSettings check;
+        if (std::string err = check.setFromText(value); !err.empty()) fail(err);
+        h.ads.push_back(value);
     }
     // Other names: written by a later version, which the version check speaks of.
 }

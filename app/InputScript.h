@@ -51,6 +51,7 @@ public:
         bool mobile = false;
         std::optional<double> dt;
         std::string prefs;  // the preferences the session started from, one line of JSON
+        std::vector<std::string> ads;  // the run's ad network settings, "key=value" each
     };
 
     // Throws Error naming the file, the line and the reason.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/InputScript.h"
 #include "engine/core/Service.h"
@@ -16,7 +17,9 @@ class World;
 // Writes a session down as an input script that replays it: a header with the version and
 // the flags the run started with, then every device event fed to the input, every focus
 // change and screen size, and each frame's step when the clock chose it, at the frame the
-// game took it in; a quit line on the last frame. Lines go out as they happen (a crash leaves
+// game took it in; a quit line on the last frame. What is fed while a full-screen ad holds the
+// world goes down at the first frame after it, less what only the card saw (a press and its
+// release both under the card, mouse motion) and with only the last of each position. Lines go out as they happen (a crash leaves
 // the session up to its last frame); numbers are written to the last bit of their float.
 class SessionRecorder : public Service, public InputTap {
 public:
@@ -52,11 +55,23 @@ private:
     void line(const std::string& text);
     void line(int64_t frame, const std::string& text);
 
+    // What an event is to the frames after a full-screen ad's card: a press or a release of
+    // `key`, a motion the card took, the latest state of `key` (a position, an axis), or other.
+    enum class Kind { Press, Release, Motion, State, Other };
+    void event(Kind kind, std::string key, const std::string& text);
+    void flushHeld();
+    struct HeldEvent {
+        Kind kind;
+        std::string key;
+        std::string text;
+    };
+
     World& world_;
     FILE* file_;
     bool failed_ = false;
     float lastStep_ = -1.f;
     int screenW_ = 0, screenH_ = 0;
+    std::vector<HeldEvent> held_;  // fed while the world was held, not yet written
 };
 
 }  // namespace lw

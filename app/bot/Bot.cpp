@@ -30,4 +30,10 @@ void Bot::start(int clearsToQuit) {
     });
 }
 
+void Bot::onPhase(FramePhase phase) {
+    if (phase != FramePhase::Input || !world_.frameHeld()) return;
+    // Nothing to decide under the card: the hands see it and close it when it lets them.
+    hands_->drive(BotIntent{}, eyes_.look());
+}
+
 }  // namespace lw

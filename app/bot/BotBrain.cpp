@@ -46,16 +46,23 @@ BotIntent BotBrain::think(const Percept& p) {
             outcomes_.push_back({lastScene_, p.screen == Percept::Screen::Won, p.gameTime - levelStart_,
                                  p.screen == Percept::Screen::Won ? lastHealth_ : 0});
         if (p.screen == Percept::Screen::Level && lastScreen_ != Percept::Screen::Level) {
-            // A new level, or the same one again: start the fight afresh.
-            levelStart_ = p.gameTime;
             target_ = -1;
-            slot_ = 1;
             grenadePhase_ = 0;
             path_.clear();
+            if (lastScreen_ == Percept::Screen::Lost && revivePressed_ && !retryPressed_) {
+                // Up again where it fell, in the same level with the same guns: the one in
+                // hand is still the one it had.
+                ++revives_;
+            } else {
+                // A new level, or the same one again: start the fight afresh.
+                levelStart_ = p.gameTime;
+                slot_ = 1;
+            }
         }
         lastScreen_ = p.screen;
         screenSeconds_ = 0.f;
         revivePressed_ = false;
+        retryPressed_ = false;
     }
     screenSeconds_ += p.realStep;
     if (p.screen == Percept::Screen::Level) {
@@ -63,8 +70,35 @@ BotIntent BotBrain::think(const Percept& p) {
         lastScene_ = p.scene;
     }
     clickCooldown_ = std::max(0.f, clickCooldown_ - p.realStep);
-    if (p.screen == Percept::Screen::Level) return inLevel(p);
-    return onMenu(p);
+    if (p.screen != Percept::Screen::Level || !p.hasPlayer) {
+        viewKnown_ = false;
+        turnInFlight_ = {};
+        return onMenu(p);
+    }
+    seeTurn(p);
+    BotIntent out = inLevel(p);
+    turnInFlight_ += out.turnDegrees;
+    return out;
+}
+
+void BotBrain::seeTurn(const Percept& p) {
+    // A turn asked for shows in the view a frame or two later on some devices (the look zone
+    // hears the finger after the frame's updates): what was asked and not seen yet is still
+    // coming, and is not asked for again, or the view would swing past and back.
+    if (viewKnown_) {
+        const Vec2 seen{wrapDegrees(p.yawDegrees - lastYaw_), p.pitchDegrees - lastPitch_};
+        auto settle = [](float& flying, float moved) {
+            float left = flying - moved;
+            // Seen more than was asked (or the other way): nothing is left in flight.
+            // A view that does not follow at all (held still by the game) does not pile it up.
+            flying = (left * flying <= 0.f) ? 0.f : clampAbs(left, 20.f);
+        };
+        settle(turnInFlight_.x, seen.x);
+        settle(turnInFlight_.y, seen.y);
+    }
+    viewKnown_ = true;
+    lastYaw_ = p.yawDegrees;
+    lastPitch_ = p.pitchDegrees;
 }
 
 BotIntent BotBrain::onMenu(const Percept& p) {
@@ -94,6 +128,7 @@ BotIntent BotBrain::onMenu(const Percept& p) {
                 revivePressed_ = true;
             } else {
                 b = p.button("GameOverScreen/Retry");
+                retryPressed_ = b != nullptr;
             }
             break;
         }
@@ -140,7 +175,7 @@ void BotBrain::aim(const Percept& p, Vec3 point, float liftDegrees, BotIntent& o
     float dp = std::clamp(pitch, -80.f, 80.f) - p.pitchDegrees;
     angleError_ = std::sqrt(dy * dy + dp * dp);
     float most = skill_.turnDegreesPerSecond * std::max(p.realStep, 1e-3f);
-    out.turnDegrees = {clampAbs(dy, most), clampAbs(dp, most)};
+    out.turnDegrees = {clampAbs(dy - turnInFlight_.x, most), clampAbs(dp - turnInFlight_.y, most)};
 }
 
 bool BotBrain::startGrenade(const Percept& p) {
@@ -166,6 +201,7 @@ void BotBrain::handleGuns(const Percept& p, BotIntent& out) {
         // This gun is dry: the other one.
         slot_ = slot_ == 1 ? 2 : 1;
         out.selectSlot = slot_;
+        out.otherGun = true;
         switchWait_ = 1.5f;
         return;
     }
@@ -362,7 +398,7 @@ BotIntent BotBrain::inLevel(const Percept& p) {
         pressAgainIfNothingComes(p, out);
     } else {
         // Nothing to shoot: look level, ready for the next wave.
-        out.turnDegrees = {0.f, clampAbs(-p.pitchDegrees, skill_.turnDegreesPerSecond * dt)};
+        out.turnDegrees = {0.f, clampAbs(-p.pitchDegrees - turnInFlight_.y, skill_.turnDegreesPerSecond * dt)};
     }
     return out;
 }

@@ -35,11 +35,14 @@ public:
     BotIntent think(const Percept& p);
     // Win screens seen so far: levels cleared.
     int clears() const { return clears_; }
+    // Times it got up again through the revive.
+    int revives() const { return revives_; }
     const std::vector<Outcome>& outcomes() const { return outcomes_; }
 
 private:
     BotIntent onMenu(const Percept& p);
     BotIntent inLevel(const Percept& p);
+    void seeTurn(const Percept& p);
     void chooseTarget(const Percept& p);
     void steer(const Percept& p, BotIntent& out);
     bool walkTo(const Percept& p, Vec3 goal, BotIntent& out);
@@ -61,6 +64,8 @@ private:
     float screenSeconds_ = 0.f;  // time on the current screen
     float clickCooldown_ = 0.f;
     bool revivePressed_ = false;
+    bool retryPressed_ = false;
+    int revives_ = 0;
 
     // The fight.
     int target_ = -1;
@@ -69,6 +74,9 @@ private:
     Vec2 aimOffset_;             // the skill's error, degrees
     float aimOffsetAge_ = 0.f;
     float angleError_ = 180.f;   // how far the view is from the aim point, degrees
+    Vec2 turnInFlight_;          // turned for, not yet seen in the view, degrees
+    bool viewKnown_ = false;
+    float lastYaw_ = 0.f, lastPitch_ = 0.f;
     int slot_ = 1;
     float reloadWait_ = 0.f;
     float switchWait_ = 0.f;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/ads/AdNetwork.h"
+#include "engine/ads/AdScreen.h"
 #include "engine/core/DetMath.h"
 #include "engine/core/Quat.h"
 #include "engine/core/SceneAsset.h"
@@ -17,6 +19,8 @@
 #include "engine/ui/UiSystem.h"
 #include "game/interaction/ItemPickup.h"
 #include "game/zombies/Enemy.h"
+#include "kits/OnScreenJoystick.h"
+#include "kits/OnScreenTouchZone.h"
 
 namespace lw {
 
@@ -87,6 +91,14 @@ Percept BotEyes::look() const {
         if (const Button* b = o.getComponent<Button>(); b && b->isActiveAndEnabled() && ui) {
             if (auto r = ui->screenRect(o)) p.buttons.push_back({o.path(), r->center(), b->interactable});
         }
+        if (ui && o.parent() && o.parent()->name() == "MobileUI") {
+            if (auto r = ui->screenRect(o)) {
+                p.controls.push_back({o.name(), r->min, r->max});
+                p.controlScale = ui->scaleAt(o);
+            }
+            if (const OnScreenJoystick* j = o.getComponent<OnScreenJoystick>()) p.stickRadius = j->radius;
+            if (const OnScreenTouchZone* z = o.getComponent<OnScreenTouchZone>()) p.lookSensitivity = z->sensitivity;
+        }
     }
 
     if (SceneObject* player = world_.findWithTag("Player")) {
@@ -115,6 +127,13 @@ Percept BotEyes::look() const {
                 bool self = by && by->tag() == "Player";  // the ray leaving its own body
                 z.inSight = zombie || self;
             }
+        }
+    }
+    if (const AdNetwork* ads = AdNetwork::of(world_); ads && ads->card()) {
+        p.adCard = true;
+        if (const AdScreen* screen = world_.service<AdScreen>()) {
+            p.adClosable = screen->closable() && ads->card()->watched();
+            p.adClose = screen->closeButton().center();
         }
     }
     if (lost) p.screen = Percept::Screen::Lost;

@@ -18,6 +18,7 @@ struct BotIntent {
     // One-frame presses.
     bool reload = false;
     int selectSlot = 0;  // 1 or 2: take that gun
+    bool otherGun = false;  // with selectSlot: it is the other gun (not the one in hand again)
     bool grenade = false;
     bool pickup = false;
     bool jump = false;

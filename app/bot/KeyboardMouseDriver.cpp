@@ -29,6 +29,21 @@ void KeyboardMouseDriver::drive(const BotIntent& in, const Percept& seen) {
         clickHeld_ = false;
     }
 
+    if (seen.adCard) {
+        // The ad's card covers everything: hands off, then its close button once it is done.
+        for (size_t i = 0; i < held_.size(); ++i)
+            if (held_[i]) hold(static_cast<KeyCode>(i), false);
+        if (fireHeld_) {
+            input_.feedMouseButton(0, false);
+            fireHeld_ = false;
+        }
+        if (seen.adClosable) {
+            input_.feedMousePosition(seen.adClose);
+            input_.feedMouseButton(0, true);
+            clickHeld_ = true;
+        }
+        return;
+    }
     const float dead = 0.38f;  // of the way to a diagonal: eight directions from four keys
     hold(KeyCode::W, in.move.y > dead);
     hold(KeyCode::S, in.move.y < -dead);
@@ -57,7 +72,6 @@ void KeyboardMouseDriver::drive(const BotIntent& in, const Percept& seen) {
         input_.feedMouseButton(0, true);
         clickHeld_ = true;
     }
-    (void)seen;
 }
 
 }  // namespace lw

@@ -49,6 +49,29 @@ struct Percept {
     std::vector<Button> buttons;
     std::vector<int> lockedLevels;  // level select: the padlocked ones
 
+    // The on-screen controls shown (the touch controls' children: "MoveStick", "LookZone",
+    // "FireButton", ...), with their rectangles in screen pixels, y up.
+    struct Control {
+        std::string name;
+        Vec2 min, max;
+        Vec2 centre() const { return (min + max) * 0.5f; }
+    };
+    std::vector<Control> controls;
+    float controlScale = 1.f;     // screen pixels per canvas unit where the controls are laid out
+    float stickRadius = 0.f;      // canvas units from the stick's centre to full deflection
+    float lookSensitivity = 0.f;  // look units per canvas unit the look zone's finger moves
+    // A full-screen ad's card: its close button, and whether it takes a press now and has
+    // run to its end (a rewarded card closed sooner grants nothing).
+    bool adCard = false;
+    bool adClosable = false;
+    Vec2 adClose;
+
+    const Control* control(const std::string& name) const {
+        for (const Control& c : controls)
+            if (c.name == name) return &c;
+        return nullptr;
+    }
+
     const Button* button(const std::string& pathEnd) const {
         for (const Button& b : buttons)
             if (b.path.size() >= pathEnd.size() && b.path.compare(b.path.size() - pathEnd.size(), pathEnd.size(), pathEnd) == 0)

@@ -53,7 +53,6 @@ TEST(CommandLine, EveryFlagRefusesValuesItCannotUse) {
         {{"--headless"}, "--headless needs --frames, --seconds, --autoplay-clears or an --input script with a quit line"},
         {{"--autoplay", "--skill", "expert"}, "--skill: expected poor, default or good, got 'expert'"},
         {{"--skill", "good"}, "--skill and --autoplay-clears are for --autoplay"},
-        {{"--autoplay", "--mobile"}, "--autoplay plays with the keys and the mouse: it cannot drive the touch controls"},
         {{"--autoplay", "--autoplay-clears", "0"}, "--autoplay-clears: expected a whole number from 1 to 9999, got '0'"},
         {{"--record", ""}, "--record needs a file, got an empty value"},
         {{"--input", "s.txt", "--record", "s.txt"}, "--record and --input name the same file 's.txt'"},

@@ -163,3 +163,42 @@ TEST(BotBrain, KeepsItsDistance) {
     in = far.think(distant);
     EXPECT_GT(in.move.y, 0.9f) << "forwards, to one 30 m ahead";
 }
+
+// Up again through the revive, the bot still holds the gun it had; after a retry the level
+// starts afresh with the first gun in hand. Either way a dry gun calls for the other one.
+TEST(BotBrain, KeepsItsGunThroughARevive) {
+    Percept dry = fight({0, 0, 10}, 0);
+    dry.reserve = 0;
+    Percept lost = screen(Percept::Screen::Lost, {{"LevelCanvas/GameOverScreen/Retry", {400, 300}, true},
+                                                  {"LevelCanvas/GameOverScreen/Revive", {880, 300}, true}});
+    struct Case {
+        const char* name;
+        int pressesOnTheCard;  // 1: the revive, 2: the revive, then the retry
+        int slotWhenDryAgain;
+        int revives;
+    };
+    for (const Case& c : {Case{"revived", 1, 1, 1}, Case{"retried", 2, 2, 0}}) {
+        BotBrain b = brain("good");
+        int took = 0;
+        for (int i = 0; i < 5 && !took; ++i) took = b.think(dry).selectSlot;
+        ASSERT_EQ(took, 2) << c.name << ": the first gun is dry";
+        int presses = 0;
+        for (int i = 0; i < 900 && presses < c.pressesOnTheCard; ++i)
+            if (b.think(lost).click) ++presses;
+        ASSERT_EQ(presses, c.pressesOnTheCard) << c.name;
+        // Well after the switch's wait: the gun in hand is dry again.
+        Percept back = fight({0, 0, 10}, 0);
+        back.reserve = 0;
+        back.gameTime = 30.0;
+        int next = 0;
+        for (int i = 0; i < 200 && !next; ++i) {
+            BotIntent in = b.think(back);
+            next = in.selectSlot;
+            if (next) {
+                EXPECT_TRUE(in.otherGun) << c.name;
+            }
+        }
+        EXPECT_EQ(next, c.slotWhenDryAgain) << c.name;
+        EXPECT_EQ(b.revives(), c.revives) << c.name;
+    }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "tests/support/RunProgram.h"
@@ -35,6 +36,19 @@ std::string replace(std::string s, const std::string& from, const std::string& t
 struct Session : ::testing::Test {
     TempDir dir;
     std::string content = LW_CONTENT_DIR;
+
+    // A copy of the content whose player starts with `hp` of `maxHp` health.
+    std::string weakContent(int hp, int maxHp) {
+        const std::string weak = dir.file("content");
+        std::filesystem::copy(content, weak, std::filesystem::copy_options::recursive);
+        const std::string player = weak + "/templates/player/Player.json";
+        const std::string t = readFile(player);
+        EXPECT_TRUE(contains(t, "{\"type\": \"Player\"}"));
+        writeFile(player, replace(t, "{\"type\": \"Player\"}",
+                                  "{\"type\": \"Player\", \"HP\": " + std::to_string(hp) + ", \"maxHP\": " +
+                                      std::to_string(maxHp) + "}"));
+        return weak;
+    }
 
     lw::test::ProgramResult replay(const std::string& recording, const std::string& prefs, const std::string& log) {
         return runLastwave({"--headless", "--content", content, "--input", recording, "--prefs", prefs, "--log", log});
@@ -72,6 +86,62 @@ TEST_F(Session, TheBotClearsLevelOneAndItsRecordingReplaysToTheSameLogAndPrefs) 
     EXPECT_EQ(readFile(prefs2), savedByBot);
 }
 
+// The bot on a phone's controls: its fingers on the stick, the look zone and the buttons clear
+// level 1, and the touches, recorded, replay to the same log and progress.
+TEST_F(Session, TheTouchBotClearsLevelOneAndItsRecordingReplaysToTheSameLog) {
+    const std::string rec = dir.file("rec.txt"), prefs = dir.file("prefs.json"), log = dir.file("bot.log");
+    auto r = runLastwave({"--headless", "--mobile", "--content", content, "--prefs", prefs, "--log", log, "--level", "1",
+                          "--seed", "7", "--autoplay", "--autoplay-clears", "1", "--seconds", "300", "--record", rec});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(contains(r.err, "autoplay (default): 1 level(s) cleared")) << r.err;
+    const std::string played = readFile(log);
+    EXPECT_TRUE(contains(played, "[GameManager] Unlock Level 2")) << played;
+    const std::string script = readFile(rec);
+    EXPECT_TRUE(contains(script, "\n#@ mobile\n")) << script.substr(0, 300);
+    EXPECT_TRUE(contains(script, " touch 1 move ")) << "the thumb on the stick walks";
+    EXPECT_TRUE(contains(script, " touch 2 move ")) << "the other in the look zone turns";
+    EXPECT_TRUE(contains(script, " touch 3 down ")) << "the fire button";
+    EXPECT_FALSE(contains(script, " mouse_move ") || contains(script, " key ")) << "fingers only";
+
+    const std::string prefs2 = dir.file("prefs2.json"), log2 = dir.file("replay.log");
+    auto again = replay(rec, prefs2, log2);
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(readFile(log2), played);
+    EXPECT_EQ(readFile(prefs2), readFile(prefs));
+}
+
+// A bot that falls presses Revive on the game-over card; the rewarded ad brings it back at the
+// revive point, the card goes, and it fights on with the gun it had to the level's end. The
+// player has 5 of 10 health here (a copy of the content), so the poor bot falls in the
+// second wave.
+TEST_F(Session, TheBotRevivesThroughTheAdFightsOnAndItsRecordingReplays) {
+    const std::string weak = weakContent(5, 10);
+
+    const std::string rec = dir.file("rec.txt"), prefs = dir.file("prefs.json"), log = dir.file("bot.log");
+    auto r = runLastwave({"--headless", "--content", weak, "--prefs", prefs, "--log", log, "--level", "1", "--seed", "3",
+                          "--autoplay", "--skill", "poor", "--autoplay-clears", "1", "--seconds", "300", "--ads", "rewardedSeconds=1",
+                          "--record", rec});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(contains(r.err, "autoplay (poor): 1 level(s) cleared, 1 revive(s)")) << r.err;
+    const std::string played = readFile(log);
+    const size_t died = played.find("Player Died");
+    ASSERT_NE(died, std::string::npos) << played;
+    const size_t revived = played.find("[Player] Revived at SafeRevivePoint", died);
+    ASSERT_NE(revived, std::string::npos) << played.substr(died);
+    EXPECT_TRUE(contains(played.substr(died), "[Ads] User watched rewarded (revive).")) << "the ad ran to its end";
+    // Fought on: shots after the revive, and the level's end.
+    EXPECT_NE(played.find("Tembak!", revived), std::string::npos) << played.substr(revived);
+    EXPECT_NE(played.find("[GameManager] Unlock Level 2", revived), std::string::npos) << played.substr(revived);
+    EXPECT_EQ(played.find("Player Died", died + 1), std::string::npos) << "one fall, then the clear";
+
+    const std::string log2 = dir.file("replay.log");
+    EXPECT_TRUE(contains(readFile(rec), "\n#@ ads rewardedSeconds=1\n")) << "the ad settings go with the recording";
+    auto again = runLastwave({"--headless", "--content", weak, "--input", rec, "--prefs", dir.file("prefs2.json"), "--log",
+                              log2});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(readFile(log2), played);
+}
+
 // A session played in a window, on the clock's steps, from the main menu through the level
 // select into level 1, replays headless to the window's log, twice the same.
 TEST_F(Session, AWindowSessionReplaysHeadlessToTheSameLogTwice) {
@@ -96,6 +166,31 @@ TEST_F(Session, AWindowSessionReplaysHeadlessToTheSameLogTwice) {
     ASSERT_EQ(rb.exitCode, 0) << rb.err;
     EXPECT_EQ(readFile(a), readFile(b));
     EXPECT_EQ(readFile(a), gameLines(window));
+}
+
+// In a window the full-screen cards wait for their X: the bot closes the interstitial shown at
+// its fall and the revive's rewarded ad once each has run, and gets up again (on a fixed step,
+// so that a loaded machine does not change where it falls). The presses that
+// only the cards saw are not in the recording, which replays headless to the window's log.
+TEST_F(Session, TheBotClosesTheAdCardsInAWindowAndTheSessionReplays) {
+    const std::string weak = weakContent(1, 2);
+    const std::string rec = dir.file("rec.txt"), log = dir.file("window.log");
+    auto r = lw::test::runLastwaveWindowed({"--content", weak, "--prefs", dir.file("prefs.json"), "--log", log, "--level",
+                                            "2", "--seed", "1", "--dt", "0.0166667", "--autoplay", "--skill", "poor", "--seconds", "7", "--ads",
+                                            "interstitialSeconds=1", "--ads", "rewardedSeconds=1", "--record", rec});
+    if (lw::test::noWindow(r)) GTEST_SKIP() << "no window";
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string window = readFile(log);
+    const size_t died = window.find("Player Died");
+    ASSERT_NE(died, std::string::npos) << window;
+    EXPECT_NE(window.find("[Ads] Interstitial closed", died), std::string::npos) << window.substr(died);
+    EXPECT_NE(window.find("[Ads] User watched rewarded (revive).", died), std::string::npos) << window.substr(died);
+    EXPECT_NE(window.find("[Player] Revived at SafeRevivePoint", died), std::string::npos) << window.substr(died);
+
+    const std::string again = dir.file("replay.log");
+    auto rr = runLastwave({"--headless", "--content", weak, "--input", rec, "--prefs", dir.file("p2.json"), "--log", again});
+    ASSERT_EQ(rr.exitCode, 0) << rr.err;
+    EXPECT_EQ(readFile(again), gameLines(window));
 }
 
 // Another version's recording, or other starting progress, is replayed with a warning.
@@ -131,6 +226,8 @@ TEST_F(Session, RecordedLinesAreCheckedWhenTheScriptIsRead) {
         {"1 pad connected maybe", "pad connected needs true or false, got 'maybe'"},
         {"#@ seed -3", "#@ seed: expected a seed from 0 to 4294967295, got '-3'"},
         {"#@ level 0", "#@ level: expected a level from 1 to 9999, got '0'"},
+        {"#@ ads latency=-1", "#@ ads: "},
+        {"#@ ads nosuchkey=1", "#@ ads: "},
     };
     for (const Case& c : cases) {
         const std::string s = dir.file("s.txt");

@@ -34,6 +34,7 @@
 #include "engine/render/Window.h"
 #include "game/ads/AdService.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/PauseMenu.h"
 
 namespace lw {
 
@@ -190,16 +191,10 @@ void applyScriptEachFrame(World& world, InputScript& script, std::string& script
     });
 }
 
-// The phone's back button steps back: from a level to the main menu (as its Home button
-// does), from the main menu out of the game.
-void stepBackOnTheBackButton(World& world) {
-    world.addAfterUpdateHook([&world] {
-        if (!Input::of(world).getKeyDown(KeyCode::Back)) return;
-        const SceneAsset* scene = world.scenes().active();
-        if (!scene || scene->name == "MainMenu") world.requestQuit();
-        else if (GameManager* gm = GameManager::I.get()) gm->BackToHome();
-        else world.requestQuit();
-    });
+// The pause card is up (an ad card ends by itself; a paused game waits for the player).
+bool paused(World& world) {
+    const PauseMenu* menu = PauseMenu::of(world);
+    return menu && menu->holding();
 }
 
 // --level N: once the first scene has started, the game manager opens the level, and the
@@ -219,12 +214,16 @@ void openLevelAfterStart(World& world, int level) {
 int runFrames(World& world, const Options& o, InputScript* script, SessionRecorder* recorder) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    // Real time spent under the pause card, which no clock of the world counts: a run
+    // bounded by --seconds still ends if it is left paused.
+    double heldSeconds = 0.0;
     while (!world.quitRequested()) {
         if (o.frames && world.time().frameCount() >= *o.frames) break;
         if (o.seconds) {
             const Time& t = world.time();
             double game = t.time() + t.deltaTime();
-            bool frozen = t.timeScale() == 0.f && t.realTime() + t.realDeltaTime() >= *o.seconds;
+            bool frozen = (t.timeScale() == 0.f || paused(world)) &&
+                          t.realTime() + t.realDeltaTime() + heldSeconds >= *o.seconds;
             if (t.frameCount() > 0 && (game >= *o.seconds - 1e-9 || frozen)) break;
         }
         float step;
@@ -240,6 +239,7 @@ int runFrames(World& world, const Options& o, InputScript* script, SessionRecord
             last = now;
         }
         if (recorder) recorder->noteStep(step);
+        if (paused(world)) heldSeconds += std::min(step, Time::kMaxStep);
         try {
             world.step(step);
         } catch (const ContentError& e) {
@@ -378,7 +378,6 @@ int App::run(const Options& given) {
                                     std::make_unique<KeyboardMouseDriver>(Input::of(world), 10.f));
         bot->start(o.autoplayClears.value_or(0));
     }
-    stepBackOnTheBackButton(world);
     int status = runFrames(world, o, script ? &*script : nullptr, recorder);
     if (recorder) {
         Input::of(world).setTap(nullptr);

@@ -366,6 +366,11 @@ int App::run(const Options& given) {
         // for the card's button): their cards end by themselves.
         if (script || o.autoplay) ads->setAutoClose(true);
     }
+    // A window's focus comes and goes with the other windows on the desktop, which a script or
+    // the bot playing in it does not answer: there, losing it does not pause. Headless, only
+    // the script's own focus lines move the focus, and they pause as the player's would.
+    if (PauseMenu* pause = PauseMenu::of(world); pause && !o.headless && (script || o.autoplay))
+        pause->setPauseOnFocusLoss(false);
     if (int status = loadFirstScene(world, o); status != kGoOn) return status;
 
     std::string scriptError;

@@ -15,7 +15,7 @@ class RectElement;
 class World;
 
 // The player's settings: volume, look, the on-screen controls' size, the frame counter.
-// Kept in a file of their own beside the preferences ("settings.json" in the same folder),
+// Kept in a file of their own beside the preferences ("player-settings.json" in the same folder),
 // through the same careful store (Prefs): saved atomically, a damaged file set aside and
 // read as the defaults with a message, so resetting the progress never touches them and a
 // bad settings file never costs the progress. Each change is saved and applied at once; a
@@ -32,7 +32,7 @@ public:
     static const std::vector<Entry>& entries();
     static const Entry* entry(const std::string& key);
 
-    static constexpr const char* kFileName = "settings.json";
+    static constexpr const char* kFileName = "player-settings.json";
     // The settings file beside a preferences file; empty (kept in memory) beside none.
     static std::string pathBeside(const std::string& prefsPath);
 

@@ -207,7 +207,7 @@ void PauseMenu::onSceneLoaded() {
 
 void PauseMenu::onFocusChanged(bool hasFocus) {
     // A call or the home button in the middle of a fight: the game waits for the player.
-    if (!hasFocus) pause();
+    if (!hasFocus && pauseOnFocusLoss_) pause();
 }
 
 void PauseMenu::onPhase(FramePhase phase) {

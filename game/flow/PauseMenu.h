@@ -40,6 +40,8 @@ public:
     void resume();
     // The game is paused: the pause card, or the settings opened from it.
     bool paused() const { return card_ == Card::Pause || (card_ == Card::Settings && fromPause_); }
+    // Losing the focus pauses (on by default).
+    void setPauseOnFocusLoss(bool on) { pauseOnFocusLoss_ = on; }
     // The settings card (GameSettings), from the main menu or the pause card; its Back
     // returns to where it was opened.
     void openSettings();
@@ -86,7 +88,8 @@ private:
     Place place_ = Place::Other;
     int focus_ = 0;
     bool cursorHeld_ = false;
-    bool fromPause_ = false;  // the settings card was opened from the pause card
+    bool fromPause_ = false;
+    bool pauseOnFocusLoss_ = true;  // the settings card was opened from the pause card
 };
 
 }  // namespace lw

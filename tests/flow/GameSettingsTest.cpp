@@ -44,7 +44,7 @@ struct Game {
 
 TEST(GameSettings, SavedInTheirOwnFileBesideThePreferencesAndReadBack) {
     TempDir dir;
-    const std::string prefs = dir.file("prefs.json"), file = dir.file("settings.json");
+    const std::string prefs = dir.file("prefs.json"), file = dir.file("player-settings.json");
     EXPECT_EQ(GameSettings::pathBeside(prefs), file);
     EXPECT_EQ(GameSettings::pathBeside(""), "") << "a world without a preferences file keeps them in memory";
     {
@@ -60,7 +60,7 @@ TEST(GameSettings, SavedInTheirOwnFileBesideThePreferencesAndReadBack) {
                   nlohmann::json({{"controlSize", 150}, {"invertLook", 1}, {"masterVolume", 40}}));
         // Nothing half-written is left beside it.
         for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-            EXPECT_TRUE(e.path().filename() == "settings.json" || e.path().filename() == "prefs.json") << e.path();
+            EXPECT_TRUE(e.path().filename() == "player-settings.json" || e.path().filename() == "prefs.json") << e.path();
         // Resetting the progress leaves them alone.
         g.w->prefs().setInt("unlockedLevel", 3);
         g.w->prefs().save();
@@ -76,18 +76,18 @@ TEST(GameSettings, SavedInTheirOwnFileBesideThePreferencesAndReadBack) {
 
 TEST(GameSettings, ADamagedFileIsKeptAsideAndReadAsTheDefaultsWithAWarning) {
     TempDir dir;
-    writeFile(dir.file("settings.json"), "{\"masterVolume\": 40,");
+    writeFile(dir.file("player-settings.json"), "{\"masterVolume\": 40,");
     writeFile(dir.file("prefs.json"), "{\"unlockedLevel\": 3}");
     Game g(dir.file("prefs.json"));
     EXPECT_EQ(g.settings->get("masterVolume"), 100);
-    EXPECT_EQ(readFile(dir.file("settings.json.corrupt")), "{\"masterVolume\": 40,");
+    EXPECT_EQ(readFile(dir.file("player-settings.json.corrupt")), "{\"masterVolume\": 40,");
     bool warned = false;
     for (const std::string& m : g.w.log().messages())
-        if (m.find("settings.json is damaged") != std::string::npos) warned = true;
+        if (m.find("player-settings.json is damaged") != std::string::npos) warned = true;
     EXPECT_TRUE(warned);
     EXPECT_EQ(g.w->prefs().getInt("unlockedLevel"), 3) << "the progress is not touched";
     g.settings->set("masterVolume", 70);
-    EXPECT_EQ(nlohmann::json::parse(readFile(dir.file("settings.json"))), nlohmann::json({{"masterVolume", 70}}));
+    EXPECT_EQ(nlohmann::json::parse(readFile(dir.file("player-settings.json"))), nlohmann::json({{"masterVolume", 70}}));
 }
 
 TEST(GameSettings, TheVolumesSetTheBackendsGainAtOnce) {

@@ -367,9 +367,9 @@ int App::run(const Options& given) {
         if (script || o.autoplay) ads->setAutoClose(true);
     }
     // A window's focus comes and goes with the other windows on the desktop, which a script or
-    // the bot playing in it does not answer: there, losing it does not pause. Headless, only
-    // the script's own focus lines move the focus, and they pause as the player's would.
-    if (PauseMenu* pause = PauseMenu::of(world); pause && !o.headless && (script || o.autoplay))
+    // the bot does not answer: a run they drive does not pause on losing it. Headless too, so a
+    // window session's recording, focus lines and all, replays the same.
+    if (PauseMenu* pause = PauseMenu::of(world); pause && (script || o.autoplay))
         pause->setPauseOnFocusLoss(false);
     if (int status = loadFirstScene(world, o); status != kGoOn) return status;
 

@@ -10,6 +10,7 @@
 #include "engine/render/Font.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/UiSystem.h"
 #include "game/controls/FieldkitInputs.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameSettings.h"
@@ -69,6 +70,8 @@ void PauseMenu::resume() {
 
 void PauseMenu::open(Card card) {
     card_ = card;
+    // The UI hears nothing under the card: what it holds now is let go now.
+    if (UiSystem* ui = world_.service<UiSystem>()) ui->cancelAllPointers();
     // Quitting and resetting cannot be taken back: those questions start on Cancel.
     focus_ = card == Card::QuitConfirm || card == Card::ResetConfirm ? 1 : 0;
     if (!cursorHeld_) {

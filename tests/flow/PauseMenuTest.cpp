@@ -13,7 +13,9 @@
 #include "engine/render/Screen.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PauseMenu.h"
+#include "engine/ui/UiSystem.h"
 #include "game/zombies/Enemy.h"
+#include "kits/OnScreenJoystick.h"
 #include "tests/support/TestWorld.h"
 
 using lw::GamepadButton;
@@ -226,4 +228,44 @@ TEST(PauseMenu, BackOnTheLevelSelectGoesBackAndOnTheMainMenuAsksFirst) {
     g.key(KeyCode::UpArrow);
     g.key(KeyCode::Return);
     EXPECT_TRUE(g.w->quitRequested());
+}
+
+// The thumb on the stick when the pause opens lifts under the card, where the UI hears
+// nothing: the stick is let go as the card opens, so nobody walks by himself after Resume.
+TEST(PauseMenu, AControlHeldWhenThePauseOpensIsLetGo) {
+    TestWorld w("", 1, true);
+    w.installServices();
+    w->content().load(LW_CONTENT_DIR);
+    ASSERT_TRUE(w->loadFirstScene("MainMenu"));
+    w.step();
+    lw::GameManager::I->LoadLevel(1);
+    w.step(2);
+    PauseMenu* menu = PauseMenu::of(w.world());
+    auto* ui = w->service<lw::UiSystem>();
+    lw::SceneObject* stick = w->findByPath("LevelCanvas/HUD/MobileUI/MoveStick");
+    ASSERT_TRUE(stick && ui);
+    auto* joystick = stick->getComponent<lw::OnScreenJoystick>();
+    ASSERT_TRUE(joystick);
+    const auto r = ui->screenRect(*stick);
+    ASSERT_TRUE(r);
+    const lw::Vec2 at = r->center();
+    w.input().feedTouch(1, lw::TouchPhase::Began, at);
+    w.step();
+    w.input().feedTouch(1, lw::TouchPhase::Moved, at + lw::Vec2{0.f, 60.f});
+    w.step();
+    ASSERT_TRUE(joystick->held());
+    w.input().feedTouch(2, lw::TouchPhase::Began, (menu->pauseButton().min + menu->pauseButton().max) * 0.5f);
+    w.step();
+    ASSERT_TRUE(menu->paused());
+    EXPECT_FALSE(joystick->held());
+    w.input().feedTouch(1, lw::TouchPhase::Ended, at + lw::Vec2{0.f, 60.f});
+    w.input().feedTouch(2, lw::TouchPhase::Ended, (menu->pauseButton().min + menu->pauseButton().max) * 0.5f);
+    w.step();
+    w.input().feedKey(KeyCode::Escape, true);
+    w.step();
+    w.input().feedKey(KeyCode::Escape, false);
+    w.step(3);
+    EXPECT_FALSE(menu->paused());
+    EXPECT_FALSE(joystick->held());
+    EXPECT_EQ(joystick->value(), (lw::Vec2{})) << "the stick stands centred";
 }

@@ -35,6 +35,7 @@
 #include "engine/render/Window.h"
 #include "game/ads/AdService.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/PauseMenu.h"
 
 namespace lw {
 
@@ -191,16 +192,10 @@ void applyScriptEachFrame(World& world, InputScript& script, std::string& script
     });
 }
 
-// The phone's back button steps back: from a level to the main menu (as its Home button
-// does), from the main menu out of the game.
-void stepBackOnTheBackButton(World& world) {
-    world.addAfterUpdateHook([&world] {
-        if (!Input::of(world).getKeyDown(KeyCode::Back)) return;
-        const SceneAsset* scene = world.scenes().active();
-        if (!scene || scene->name == "MainMenu") world.requestQuit();
-        else if (GameManager* gm = GameManager::I.get()) gm->BackToHome();
-        else world.requestQuit();
-    });
+// The pause card is up (an ad card ends by itself; a paused game waits for the player).
+bool paused(World& world) {
+    const PauseMenu* menu = PauseMenu::of(world);
+    return menu && menu->holding();
 }
 
 // --level N: once the first scene has started, the game manager opens the level, and the
@@ -220,12 +215,16 @@ void openLevelAfterStart(World& world, int level) {
 int runFrames(World& world, const Options& o, InputScript* script, SessionRecorder* recorder) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    // Real time spent under the pause card, which no clock of the world counts: a run
+    // bounded by --seconds still ends if it is left paused.
+    double heldSeconds = 0.0;
     while (!world.quitRequested()) {
         if (o.frames && world.time().frameCount() >= *o.frames) break;
         if (o.seconds) {
             const Time& t = world.time();
             double game = t.time() + t.deltaTime();
-            bool frozen = t.timeScale() == 0.f && t.realTime() + t.realDeltaTime() >= *o.seconds;
+            bool frozen = (t.timeScale() == 0.f || paused(world)) &&
+                          t.realTime() + t.realDeltaTime() + heldSeconds >= *o.seconds;
             if (t.frameCount() > 0 && (game >= *o.seconds - 1e-9 || frozen)) break;
         }
         float step;
@@ -241,6 +240,7 @@ int runFrames(World& world, const Options& o, InputScript* script, SessionRecord
             last = now;
         }
         if (recorder) recorder->noteStep(step);
+        if (paused(world)) heldSeconds += std::min(step, Time::kMaxStep);
         try {
             world.step(step);
         } catch (const ContentError& e) {
@@ -370,6 +370,11 @@ int App::run(const Options& given) {
         // closes them as a player does.
         if (script) ads->setAutoClose(true);
     }
+    // A window's focus comes and goes with the other windows on the desktop, which a script or
+    // the bot does not answer: a run they drive does not pause on losing it. Headless too, so a
+    // window session's recording, focus lines and all, replays the same.
+    if (PauseMenu* pause = PauseMenu::of(world); pause && (script || o.autoplay))
+        pause->setPauseOnFocusLoss(false);
     if (int status = loadFirstScene(world, o); status != kGoOn) return status;
 
     std::string scriptError;
@@ -385,7 +390,6 @@ int App::run(const Options& given) {
         bot = &world.addService(std::make_unique<Bot>(world, *BotSkill::named(o.skill), o.seed, std::move(hands)));
         bot->start(o.autoplayClears.value_or(0));
     }
-    stepBackOnTheBackButton(world);
     int status = runFrames(world, o, script ? &*script : nullptr, recorder);
     if (recorder) {
         Input::of(world).setTap(nullptr);

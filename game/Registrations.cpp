@@ -58,6 +58,8 @@ void game() {
     LW_BEHAVIOUR(ZombieIdleState);
     LW_BEHAVIOUR(ZombiePatrolingState);
     LW_SERVICE(GameSounds);
+    LW_SERVICE(Pause);
+    LW_SERVICE(Settings);
 }
 
 }  // namespace lw::registration

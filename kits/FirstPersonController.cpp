@@ -138,10 +138,12 @@ void FirstPersonController::look(const FirstPersonInputState& in, float dt) {
     Vec2 l = in.look;
     if (!finite(l) || l.sqrLength() <= 0.f) return;
     float scale = rotationSpeed * lookSensitivity_;
-    if (lookIsRate(in)) scale *= dt * kStickDegreesPerSecond;
+    const bool rate = lookIsRate(in);
+    if (rate) scale *= dt * kStickDegreesPerSecond;
+    scale *= in.touchControls ? player_.touch : rate ? player_.stick : player_.mouse;
     float yaw = l.x * scale;
     if (yaw != 0.f) transform().setRotation(Quat::angleAxis(yaw, Vec3::up()) * transform().rotation());
-    float pitch = std::clamp(pitch_ + l.y * scale, bottomClamp, topClamp);
+    float pitch = std::clamp(pitch_ + (player_.invert ? -l.y : l.y) * scale, bottomClamp, topClamp);
     if (pitch != pitch_) {
         pitch_ = pitch;
         if (SceneObject* target = cameraTarget.get()) target->transform().setLocalRotation(Quat::euler(pitch_, 0.f, 0.f));

@@ -49,6 +49,16 @@ public:
     bool freeFalling() const { return freeFalling_; }
     float lookSensitivity() const { return lookSensitivity_; }
 
+    // The player's own settings over the content's sensitivity: a share for each kind of
+    // look (a mouse's or a script's deltas, a finger's, a stick's rate) and the pitch turned
+    // over.
+    struct LookSettings {
+        float mouse = 1.f, touch = 1.f, stick = 1.f;
+        bool invert = false;
+    };
+    void setLookSettings(const LookSettings& s) { player_ = s; }
+    const LookSettings& lookSettings() const { return player_; }
+
     void onStart() override;
     void onEnable() override;
     void onUpdate() override;
@@ -74,6 +84,7 @@ private:
     float jumpTimeoutDelta_ = 0.f;
     float fallTimeoutDelta_ = 0.f;
     float lookSensitivity_ = 1.f;
+    LookSettings player_;
 };
 
 }  // namespace lw

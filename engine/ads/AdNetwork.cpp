@@ -12,7 +12,7 @@
 namespace lw {
 
 AdNetwork::AdNetwork(World& world) : world_(world), poster_(world.poster()), autoClose_(world.headless()) {
-    world_.setFrameHold(this);
+    world_.addFrameHold(this);
     worker_ = std::thread([this] { workerLoop(); });
 }
 
@@ -23,7 +23,7 @@ AdNetwork::~AdNetwork() {
     }
     wake_.notify_all();
     worker_.join();
-    if (world_.frameHold() == this) world_.setFrameHold(nullptr);
+    world_.removeFrameHold(this);
     // Handles the game still holds stay safe to destroy.
     for (auto& [id, ad] : ads_) ad->network_ = nullptr;
     for (auto& [id, view] : banners_) view->network_ = nullptr;

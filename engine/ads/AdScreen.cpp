@@ -9,6 +9,7 @@
 #include "engine/core/ServiceRegistry.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/render/CardPainter.h"
 #include "engine/render/Font.h"
 #include "engine/render/Painter.h"
 #include "engine/render/RenderScene.h"
@@ -22,23 +23,10 @@ namespace {
 constexpr int kLayerOrder = 100;
 
 void text(Painter& p, Font& font, const std::string& s, float px, Rect r, TextAnchor a, Color c) {
-    if (!font.ok() || px < 1.f) return;
-    auto glyphs = font.layout(s, px, r, a);
-    Painter::GlyphRun run;
-    run.font = &font;
-    run.pixelSize = static_cast<int>(std::lround(px));
-    run.glyphs = glyphs;
-    run.color = c;
-    p.glyphs(run);
+    CardPainter::text(p, font, s, px, r, a, c);
 }
 
-void quad(Painter& p, Rect r, const char* sprite, Color c) {
-    Painter::Quad q;
-    q.rect = r;
-    q.sprite = sprite;
-    q.color = c;
-    p.quad(q);
-}
+void quad(Painter& p, Rect r, const char* sprite, Color c) { CardPainter::quad(p, r, sprite, c); }
 
 }  // namespace
 

@@ -51,6 +51,8 @@ public:
     // The application went to the background: the device falls silent until resumed, and
     // the voices keep their place.
     virtual void setPaused(bool /*paused*/) {}
+    // The player's volume over every voice, 0 to 1.
+    virtual void setMasterGain(float /*gain*/) {}
     // True for a backend that reaches a sound device.
     virtual bool audible() const = 0;
 };

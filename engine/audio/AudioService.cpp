@@ -99,6 +99,10 @@ void AudioService::makeSoon(std::shared_ptr<const AudioClip> clip) {
 
 void AudioService::onPhase(FramePhase phase) {
     if (phase != FramePhase::Presentation) return;
+    if (held_ != world_.frameHeld()) {
+        held_ = world_.frameHeld();
+        backend_->setPaused(suspended_ || held_);
+    }
     if (backend_->audible()) {
         while (!toMake_.empty() && toMake_.front()->made()) toMake_.pop_front();
         if (!toMake_.empty()) {

@@ -47,7 +47,12 @@ public:
     VoiceMix mixFor(const AudioSource& source, float scale) const;
 
     void onPhase(FramePhase phase) override;
-    void onSuspend(bool suspended) override { backend_->setPaused(suspended); }
+    // The device falls silent while the application is away and while the world is held (the
+    // pause card, an ad card), the voices keeping their place.
+    void onSuspend(bool suspended) override {
+        suspended_ = suspended;
+        backend_->setPaused(suspended_ || held_);
+    }
 
     // Makes `clip`'s samples in a later frame, one clip a frame, when there is a device to
     // hear them (headless, a clip is made only when something reads it).
@@ -70,6 +75,8 @@ private:
     std::deque<std::shared_ptr<const AudioClip>> toMake_;
     Vec3 listenerPosition_{};
     Quat listenerRotation_{};
+    bool suspended_ = false;
+    bool held_ = false;
 };
 
 }  // namespace lw

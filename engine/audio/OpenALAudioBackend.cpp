@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -125,6 +126,10 @@ std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::open(std::string& why) {
     alListenerfv(AL_ORIENTATION, orientation);
     alListenerf(AL_GAIN, 1.f);
     return b;
+}
+
+void OpenALAudioBackend::setMasterGain(float gain) {
+    alListenerf(AL_GAIN, std::clamp(gain, 0.f, 1.f));
 }
 
 void OpenALAudioBackend::setPaused(bool paused) {

@@ -24,6 +24,8 @@ public:
     void endFrame() override;
     bool audible() const override { return true; }
     void setPaused(bool paused) override;
+    // The listener's gain, which scales every source.
+    void setMasterGain(float gain) override;
 
     // The device's name, for the log.
     std::string deviceName() const;

@@ -39,6 +39,8 @@ public:
     bool audible() const override { return false; }
     void setPaused(bool paused) override { paused_ = paused; }
     bool paused() const { return paused_; }
+    void setMasterGain(float gain) override { masterGain_ = gain; }
+    float masterGain() const { return masterGain_; }
 
     // The most recent starts, oldest first (a long run keeps the last kMaxRecords).
     const std::deque<PlayRecord>& records() const { return records_; }
@@ -61,6 +63,7 @@ private:
 
     const Time& clock_;
     bool paused_ = false;
+    float masterGain_ = 1.f;
     VoiceId next_ = 1;
     std::unordered_map<VoiceId, Voice> voices_;
     std::deque<PlayRecord> records_;

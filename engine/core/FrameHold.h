@@ -12,6 +12,10 @@ public:
     virtual ~FrameHold() = default;
     virtual bool holding() const = 0;
     virtual void heldFrame(float realStep) = 0;
+    // A hold the player ends himself (the pause card) counts its frames, with no time in
+    // them, and lets the frame-start hooks run, so an input script or the bot, which read
+    // the frame counter, can still reach the card. An ad card ends by itself and does not.
+    virtual bool countsFrames() const { return false; }
 };
 
 }  // namespace lw

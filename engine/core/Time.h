@@ -21,6 +21,13 @@ public:
     // Starts a new frame, `realStep` seconds of real time after the previous one. The first
     // frame is at 0 on both clocks; a time scale set between frames applies from the next.
     void beginFrame(float realStep);
+    // A frame the world stands still through (the pause card): it counts, but neither clock
+    // moves and both steps read 0.
+    void beginHeldFrame() {
+        realDeltaTime_ = 0.f;
+        deltaTime_ = 0.f;
+        ++frame_;
+    }
     // The application was suspended (a phone's app sent to the background) and is back: the
     // next frame repeats the last step instead of counting the time away, so nothing jumps
     // forward by the step cap at the moment play resumes.

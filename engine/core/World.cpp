@@ -393,14 +393,37 @@ void World::updateComponents() {
     }
 }
 
+void World::addFrameHold(FrameHold* hold) {
+    if (hold && !holdsFrame(hold)) holds_.push_back(hold);
+}
+
+void World::removeFrameHold(FrameHold* hold) { std::erase(holds_, hold); }
+
+bool World::holdsFrame(const FrameHold* hold) const {
+    return std::find(holds_.begin(), holds_.end(), hold) != holds_.end();
+}
+
+bool World::held() const {
+    return std::any_of(holds_.begin(), holds_.end(), [](const FrameHold* h) { return h->holding(); });
+}
+
 void World::step(float realStep) {
-    if (hold_ && hold_->holding()) {
+    if (held()) {
         // The window keeps taking events (quit, the card's buttons) and drawing, with the
         // world's last picture under the card; the game itself does not move.
+        std::vector<FrameHold*> holding;
+        for (FrameHold* h : holds_)
+            if (h->holding()) holding.push_back(h);
+        const bool counted = std::any_of(holding.begin(), holding.end(), [](const FrameHold* h) { return h->countsFrames(); });
         inHeldFrame_ = true;
+        if (counted) time_.beginHeldFrame();
         phase(FramePhase::Input);
+        if (counted)
+            for (auto& h : frameStartHooks_) h();
         phase(FramePhase::InputLatch);
-        hold_->heldFrame(realStep);
+        // A hold that lets go in its step (the card's Resume) is not stepped again.
+        for (FrameHold* h : holding)
+            if (holdsFrame(h) && h->holding()) h->heldFrame(realStep);
         phase(FramePhase::Presentation);
         phase(FramePhase::EndOfFrame);
         inHeldFrame_ = false;

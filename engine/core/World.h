@@ -128,10 +128,14 @@ public:
     //     EndOfFrame phase.
     void step(float realStep);
 
-    // A full-screen takeover (an ad card) that stops the world under it; see FrameHold. At
-    // most one; null removes it. `frameHeld` is true during a held frame's phases.
-    void setFrameHold(FrameHold* hold) { hold_ = hold; }
-    FrameHold* frameHold() const { return hold_; }
+    // Full-screen takeovers (an ad card, the pause card) that stop the world under them; see
+    // FrameHold. Any one holding holds the frame, and each of those gets its held step, in
+    // the order they were added. `frameHeld` is true during a held frame's phases.
+    void addFrameHold(FrameHold* hold);
+    void removeFrameHold(FrameHold* hold);
+    bool holdsFrame(const FrameHold* hold) const;
+    // Some hold is holding: the next step is a held frame.
+    bool held() const;
     bool frameHeld() const { return inHeldFrame_; }
 
     // The one entry into the engine that is safe from any thread: `fn` runs on the main
@@ -234,7 +238,7 @@ private:
     std::vector<Ref<SceneObject>> sceneStartFocus_;  // roots of a scene that started in focus
     bool quitRequested_ = false;
     bool inTeardown_ = false;
-    FrameHold* hold_ = nullptr;
+    std::vector<FrameHold*> holds_;
     bool inHeldFrame_ = false;
 };
 

@@ -18,7 +18,10 @@ float Canvas::scaleFactor(Vec2 screen) const {
     float m = std::clamp(matchWidthOrHeight, 0.f, 1.f);
     // Blend in log space: halfway between "twice as wide" and "half as tall" is 1, not 1.25.
     float lw2 = DetMath::log2(sw / rw), lh2 = DetMath::log2(sh / rh);
-    return DetMath::exp2(lw2 + (lh2 - lw2) * m);
+    float scale = DetMath::exp2(lw2 + (lh2 - lw2) * m);
+    if (minimumWidth > 1.f) scale = std::min(scale, sw / minimumWidth);
+    if (minimumHeight > 1.f) scale = std::min(scale, sh / minimumHeight);
+    return scale;
 }
 
 void Canvas::onEnable() {
@@ -35,5 +38,7 @@ LW_REGISTER_AS(lw::Canvas, Canvas) {
     t.field("referenceWidth", &lw::Canvas::referenceWidth);
     t.field("referenceHeight", &lw::Canvas::referenceHeight);
     t.field("matchWidthOrHeight", &lw::Canvas::matchWidthOrHeight);
+    t.field("minimumWidth", &lw::Canvas::minimumWidth);
+    t.field("minimumHeight", &lw::Canvas::minimumHeight);
     t.field("sortingOrder", &lw::Canvas::sortingOrder);
 }

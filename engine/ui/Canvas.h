@@ -15,6 +15,13 @@ public:
     float referenceWidth = 1920.f;
     float referenceHeight = 1080.f;
     float matchWidthOrHeight = 0.5f;
+    // Canvas units that always fit across the screen (0: no such floor): on a screen too
+    // narrow for them at the blended scale (a 4:3 tablet, a squarish desktop window) the
+    // canvas shrinks to fit them instead of cutting off its sides.
+    float minimumWidth = 0.f;
+    // The same for canvas units up the screen: a very wide screen (21:9) does not push the
+    // layout's top and bottom off it.
+    float minimumHeight = 0.f;
     // Canvases are drawn by ascending order, then in creation order; later ones are on top.
     int sortingOrder = 0;
 

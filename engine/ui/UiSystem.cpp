@@ -230,6 +230,12 @@ void UiSystem::pointerCancel(int id) {
     deliver(target, [&](PointerHandler& h) { h.onPointerUp(e); });
 }
 
+void UiSystem::cancelAllPointers() {
+    std::vector<int> ids;
+    for (const Pressed& p : pressed_) ids.push_back(p.pointerId);
+    for (int id : ids) pointerCancel(id);
+}
+
 Button* UiSystem::clickAt(Vec2 screen) {
     pointerDown(kScriptedPointer, screen);
     return pointerUp(kScriptedPointer, screen);

@@ -67,6 +67,10 @@ public:
     // A press and a release at one screen point, right now, through the hit test; returns
     // the button that clicked, or null (nothing there, not a button, not interactable).
     Button* clickAt(Vec2 screen);
+    // Every press the UI holds is let go, as a release that clicks nothing: a card that takes
+    // the screen over (the pause card) does this, since the fingers lifted under it are never
+    // routed to the UI, and a stick or a fire button would stay held after it.
+    void cancelAllPointers();
 
     // Every Graphic of every laid-out element, back to front, as draw commands at `scale`
     // output pixels per screen pixel. An element turned about its z axis is drawn turned

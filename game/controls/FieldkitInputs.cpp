@@ -51,7 +51,9 @@ void FieldkitInputs::SetCursorState(bool newState) {
 
 void FieldkitInputs::freeCursor() { Input::of(world()).releaseCursor(); }
 
-void FieldkitInputs::onFocus(bool /*hasFocus*/) {
+void FieldkitInputs::onFocus(bool /*hasFocus*/) { ApplyCursorState(); }
+
+void FieldkitInputs::ApplyCursorState() {
     // Coming back to the window (or leaving it) puts the desktop cursor back the way the
     // game wants it; the touch controls never lock the cursor.
     if (!useMobileControls) applyDesktopCursor();

@@ -58,6 +58,9 @@ public:
     void ReloadInput(bool newReloadState) override { reload = newReloadState; }
 
     void ToggleMobileControls(bool enabled);
+    // Puts the cursor back the way play wants it (locked to the view on a desktop, free with
+    // the touch controls): on a focus event, and as a card over play closes.
+    void ApplyCursorState();
 
     FirstPersonInputState firstPersonInput() const override {
         return {move, look, jump, sprint, analogMovement, useMobileControls};

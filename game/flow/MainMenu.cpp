@@ -3,6 +3,7 @@
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "game/ads/AdService.h"
+#include "game/flow/PauseMenu.h"
 
 namespace lw {
 
@@ -21,9 +22,14 @@ void MainMenu::QuitGame() {
     world().log().info("Game is quitting");
 }
 
+void MainMenu::OpenSettings() {
+    if (PauseMenu* menu = PauseMenu::of(world())) menu->openSettings();
+}
+
 }  // namespace lw
 
 LW_REGISTER_AS(lw::MainMenu, MainMenu) {
     t.op("PlayGame", &lw::MainMenu::PlayGame);
     t.op("QuitGame", &lw::MainMenu::QuitGame);
+    t.op("OpenSettings", &lw::MainMenu::OpenSettings);
 }

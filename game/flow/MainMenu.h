@@ -13,6 +13,8 @@ public:
     void PlayGame();
     // Quit: asks the application to close.
     void QuitGame();
+    // Settings: the settings card over the menu.
+    void OpenSettings();
 };
 
 }  // namespace lw

@@ -1,11 +1,20 @@
 #include "game/flow/levelMenu.h"
 
+#include <optional>
+
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
+#include "engine/core/DetMath.h"
+#include "engine/core/Format.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectElement.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "game/ads/AdService.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/PauseMenu.h"
 
 namespace lw {
 
@@ -20,6 +29,7 @@ void levelMenu::onCreate() {
 
 void levelMenu::onEnable() {
     UpdateLevelButtons();
+    if (Text* t = lockedHint.get()) hintText_ = t->text;
     if (AdService* ads = AdService::instance()) ads->LoadBannerAdaptive();
 }
 
@@ -43,6 +53,51 @@ void levelMenu::UpdateLevelButtons() {
     }
 }
 
+int levelMenu::lockedLevelAt(Vec2 at) const {
+    const UiSystem* ui = world().service<UiSystem>();
+    if (!ui) return 0;
+    for (SceneObject* o = ui->hitTest(at); o; o = o->parent())
+        for (size_t i = 0; i < Buttons.size(); ++i)
+            if (Button* b = Buttons[i].get(); b && &b->object() == o) return b->interactable ? 0 : static_cast<int>(i) + 1;
+    return 0;
+}
+
+void levelMenu::answerLocked(int level) {
+    const std::string line = format("Clear level {0} first", level - 1);
+    world().log().info("[levelMenu] " + line);
+    if (Text* t = lockedHint.get()) t->text = line;
+    if (SceneObject* was = shaking_.get())
+        if (RectElement* r = was->getComponent<RectElement>()) r->anchoredPosition = shakeHome_;
+    shaking_ = nullptr;
+    if (Button* b = Buttons[static_cast<size_t>(level - 1)].get())
+        if (RectElement* r = b->object().getComponent<RectElement>()) {
+            shaking_ = Ref<SceneObject>(&b->object());
+            shakeHome_ = r->anchoredPosition;
+        }
+    answerLeft_ = lockedHintSeconds;
+}
+
+void levelMenu::onUpdate() {
+    const Input& in = Input::of(world());
+    std::optional<Vec2> pressed;
+    if (in.getMouseButtonDown(0)) pressed = in.mousePosition();
+    for (const Touch& t : in.touches())
+        if (t.phase == TouchPhase::Began) pressed = t.position;
+    if (pressed)
+        if (int level = lockedLevelAt(*pressed)) answerLocked(level);
+    if (answerLeft_ <= 0.f) return;
+    // Real time: the menus run at any time scale.
+    answerLeft_ -= world().time().realDeltaTime();
+    const float shakeFor = 0.4f, gone = lockedHintSeconds - answerLeft_;
+    if (SceneObject* o = shaking_.get())
+        if (RectElement* r = o->getComponent<RectElement>()) {
+            const float amplitude = gone < shakeFor ? 14.f * (1.f - gone / shakeFor) : 0.f;
+            r->anchoredPosition = shakeHome_ + Vec2{amplitude * DetMath::sin(gone * 60.f), 0.f};
+        }
+    if (answerLeft_ <= 0.f)
+        if (Text* t = lockedHint.get()) t->text = hintText_;
+}
+
 void levelMenu::openLevel(int levelId) {
     if (AdService* ads = AdService::instance()) ads->HideBannerForGameplay();
     if (GameManager* gm = GameManager::I.get()) gm->LoadLevel(levelId);
@@ -55,6 +110,11 @@ void levelMenu::ResetProgress() {
     UpdateLevelButtons();
 }
 
+void levelMenu::AskResetProgress() {
+    if (PauseMenu* cards = PauseMenu::of(world())) cards->askResetProgress();
+    else ResetProgress();  // a world without the cards (a tool) has nobody to ask
+}
+
 void levelMenu::BackToMainMenu() {
     if (world().scenes().canBeLoaded("MainMenu")) world().scenes().load("MainMenu");
     else world().log().error("[levelMenu] Scene 'MainMenu' is not in the build list.");
@@ -65,7 +125,10 @@ void levelMenu::BackToMainMenu() {
 LW_REGISTER_AS(lw::levelMenu, levelMenu) {
     t.field("Buttons", &lw::levelMenu::Buttons);
     t.field("levelButtons", &lw::levelMenu::levelButtons);
+    t.field("lockedHint", &lw::levelMenu::lockedHint);
+    t.field("lockedHintSeconds", &lw::levelMenu::lockedHintSeconds);
     t.op("openLevel", &lw::levelMenu::openLevel);
     t.op("ResetProgress", &lw::levelMenu::ResetProgress);
+    t.op("AskResetProgress", &lw::levelMenu::AskResetProgress);
     t.op("BackToMainMenu", &lw::levelMenu::BackToMainMenu);
 }

@@ -5,9 +5,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectElement.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LoadingIndicator.h"
+#include "game/flow/PauseMenu.h"
 #include "game/flow/ScreenFader.h"
 #include "tests/menus/CountingAds.h"
 #include "tests/support/TestWorld.h"
@@ -117,7 +120,25 @@ TEST_F(RealMenus, ResetAndBackButtons) {
     start(0, 4);
     (*w)->scenes().load("LevelSelect");
     w->step();
+    // The reset asks first: no, then yes.
+    lw::PauseMenu* cards = lw::PauseMenu::of(w->world());
+    auto key = [&](lw::KeyCode k) {
+        w->input().feedKey(k, true);
+        w->step();
+        w->input().feedKey(k, false);
+        w->step();
+    };
     ASSERT_NE(press("Canvas/LevelSelect/ResetProgress"), nullptr);
+    w->step();
+    ASSERT_EQ(cards->card(), lw::PauseMenu::Card::ResetConfirm);
+    key(lw::KeyCode::Return);  // on Cancel
+    EXPECT_EQ(cards->card(), lw::PauseMenu::Card::None);
+    EXPECT_FALSE(log().contains("[levelMenu] Progress direset → hanya Level 1 terbuka."));
+    EXPECT_FALSE(at("Canvas/LevelSelect/Levels/Level2/Lock")->activeSelf());
+    ASSERT_NE(press("Canvas/LevelSelect/ResetProgress"), nullptr);
+    w->step();
+    key(lw::KeyCode::UpArrow);
+    key(lw::KeyCode::Return);
     EXPECT_TRUE(log().contains("[levelMenu] Progress direset → hanya Level 1 terbuka."));
     EXPECT_TRUE(at("Canvas/LevelSelect/Levels/Level2/Lock")->activeSelf());
     ASSERT_NE(press("Canvas/LevelSelect/Back"), nullptr);
@@ -180,12 +201,13 @@ TEST_F(RealMenus, EachEndScreenHasItsButtons) {
 }
 
 // Big enough for a thumb, clear of the banner strip at the bottom, and whole on every phone
-// shape from 4:3 to 20:9.
+// shape from 4:3 to 21:9, and in a squarish desktop window.
 TEST_F(RealMenus, MenuButtonsAreLargeAndClearOfTheBannerOnEveryScreenShape) {
     struct Shape {
         int w, h;
     };
-    for (Shape shape : {Shape{1920, 1080}, Shape{2400, 1080}, Shape{1440, 1080}, Shape{1280, 720}}) {
+    for (Shape shape : {Shape{1920, 1080}, Shape{2400, 1080}, Shape{2520, 1080}, Shape{1440, 1080}, Shape{1280, 720},
+                         Shape{800, 720}}) {
         for (int scene : {0, 1}) {
             start(scene, 5);
             (*w)->service<lw::Screen>()->setSize(shape.w, shape.h);
@@ -212,4 +234,34 @@ TEST_F(RealMenus, MenuButtonsAreLargeAndClearOfTheBannerOnEveryScreenShape) {
             }
         }
     }
+}
+
+// A press on a locked level answers: the hint says which level to clear, the card shakes,
+// and both settle again.
+TEST_F(RealMenus, ALockedLevelPressedSaysWhichLevelToClearFirst) {
+    start(0, 2);
+    (*w)->scenes().load("LevelSelect");
+    w->step();
+    lw::SceneObject* level4 = at("Canvas/LevelSelect/Levels/Level4");
+    lw::SceneObject* hint = at("Canvas/LevelSelect/Subtitle");
+    ASSERT_TRUE(level4 && hint);
+    const std::string before = hint->getComponent<lw::Text>()->text;
+    const lw::Vec2 home = level4->getComponent<lw::RectElement>()->anchoredPosition;
+    auto r = ui().screenRect(*level4);
+    ASSERT_TRUE(r);
+    w->input().feedMousePosition(r->center());
+    w->input().feedMouseButton(0, true);
+    w->step();
+    w->input().feedMouseButton(0, false);
+    w->step(3);
+    EXPECT_TRUE(log().contains("[levelMenu] Clear level 3 first"));
+    EXPECT_EQ(hint->getComponent<lw::Text>()->text, "Clear level 3 first");
+    EXPECT_NE(level4->getComponent<lw::RectElement>()->anchoredPosition, home) << "the locked card shakes";
+    EXPECT_EQ(activeScene(), "LevelSelect") << "and opens nothing";
+    w->step(150);  // past the answer's two seconds
+    EXPECT_EQ(hint->getComponent<lw::Text>()->text, before);
+    EXPECT_EQ(level4->getComponent<lw::RectElement>()->anchoredPosition, home);
+    // An open level still opens.
+    ASSERT_NE(press("Canvas/LevelSelect/Levels/Level2"), nullptr);
+    EXPECT_FALSE(log().contains("[levelMenu] Clear level 1 first"));
 }

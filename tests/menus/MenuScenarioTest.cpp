@@ -80,8 +80,10 @@ TEST_F(MenuRun, ResetProgressFromTheLevelSelectIsSaved) {
     writeFile(prefs, R"({"unlockedLevel": 4})");
     auto r = run("2 click Canvas/LevelSelect/Levels/Level4\n"
                  "3 click Canvas/LevelSelect/ResetProgress\n"
-                 "4 click Canvas/LevelSelect/Levels/Level2\n"
-                 "5 quit\n",
+                 "4 key UpArrow down\n5 key UpArrow up\n"
+                 "6 key Return down\n7 key Return up\n"
+                 "8 click Canvas/LevelSelect/Levels/Level2\n"
+                 "9 quit\n",
                  {"--scene", "LevelSelect"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     auto m = messages(r.out);

@@ -204,18 +204,27 @@ TEST_F(Scenario, InTheFirstLevelTheZombiesFindAndKillAPlayerWhoDoesNothing) {
     EXPECT_FALSE(hasLine(r.out, "info [ZombieSpawnController] All waves completed. Match ended."));
 }
 
-// The phone's back button: from a level back to the main menu, from the main menu out.
-TEST_F(Scenario, TheBackButtonStepsBackToTheMenuAndThenOut) {
-    auto r = run({"--frames", "600", "--level", "1", "--input", script("30 key Back down\n31 key Back up\n"
-                                                                         "60 key Back down\n61 key Back up\n")});
+// The phone's back button: in a level it pauses, the card's Home goes to the main menu, and
+// there back asks before quitting.
+TEST_F(Scenario, TheBackButtonPausesThenHomeThenAsksBeforeQuitting) {
+    auto r = run({"--frames", "600", "--level", "1", "--input",
+                  script("30 key Back down\n31 key Back up\n"
+                         "40 key UpArrow down\n41 key UpArrow up\n"
+                         "50 key Return down\n51 key Return up\n"
+                         "120 key Back down\n121 key Back up\n"
+                         "130 key UpArrow down\n131 key UpArrow up\n"
+                         "140 key Return down\n141 key Return up\n")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(hasLine(r.out, "info [PauseMenu] Paused")) << r.out;
     EXPECT_TRUE(hasLine(r.out, "info [GameManager] Back to Home Menu")) << r.out;
-    // Out of the game at the second press, long before the 600 frames are up.
+    EXPECT_TRUE(hasLine(r.out, "info [PauseMenu] Quit the game?")) << r.out;
+    EXPECT_TRUE(hasLine(r.out, "info [PauseMenu] Quit")) << r.out;
+    // Out of the game at the answer, long before the 600 frames are up.
     const std::regex frame(R"(f=(\d+) )");
     int lastFrame = 0;
     for (std::sregex_iterator it(r.out.begin(), r.out.end(), frame), end; it != end; ++it)
         lastFrame = std::stoi((*it)[1]);
-    EXPECT_LE(lastFrame, 61) << r.out;
+    EXPECT_LE(lastFrame, 141) << r.out;
 }
 
 // Every object's pose, to the bit, for runs compared across builds and processors.

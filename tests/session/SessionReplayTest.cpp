@@ -50,6 +50,16 @@ struct Session : ::testing::Test {
         return weak;
     }
 
+    // The level's player put down a few metres from the zombies' spawn, so a fall comes within
+    // seconds whatever the bot does.
+    void startNearTheSpawn(const std::string& weak, int level, const std::string& at) {
+        const std::string scene = weak + "/scenes/Scenes/Level0" + std::to_string(level) + ".json";
+        const std::string t = readFile(scene);
+        const std::string from = "{\"name\": \"Player\", \"template\": \"Player\", \"position\": [0, 0, -15]";
+        EXPECT_TRUE(contains(t, from));
+        writeFile(scene, replace(t, from, "{\"name\": \"Player\", \"template\": \"Player\", \"position\": " + at));
+    }
+
     lw::test::ProgramResult replay(const std::string& recording, const std::string& prefs, const std::string& log) {
         return runLastwave({"--headless", "--content", content, "--input", recording, "--prefs", prefs, "--log", log});
     }
@@ -112,13 +122,13 @@ TEST_F(Session, TheTouchBotClearsLevelOneAndItsRecordingReplaysToTheSameLog) {
 
 // A bot that falls presses Revive on the game-over card; the rewarded ad brings it back at the
 // revive point, the card goes, and it fights on with the gun it had to the level's end. The
-// player has 5 of 10 health here (a copy of the content), so the poor bot falls in the
-// second wave.
+// player has 5 of 10 health here (a copy of the content), so the poor bot falls once, late in
+// the level, with this seed.
 TEST_F(Session, TheBotRevivesThroughTheAdFightsOnAndItsRecordingReplays) {
     const std::string weak = weakContent(5, 10);
 
     const std::string rec = dir.file("rec.txt"), prefs = dir.file("prefs.json"), log = dir.file("bot.log");
-    auto r = runLastwave({"--headless", "--content", weak, "--prefs", prefs, "--log", log, "--level", "1", "--seed", "3",
+    auto r = runLastwave({"--headless", "--content", weak, "--prefs", prefs, "--log", log, "--level", "1", "--seed", "2",
                           "--autoplay", "--skill", "poor", "--autoplay-clears", "1", "--seconds", "300", "--ads", "rewardedSeconds=1",
                           "--record", rec});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -174,9 +184,10 @@ TEST_F(Session, AWindowSessionReplaysHeadlessToTheSameLogTwice) {
 // only the cards saw are not in the recording, which replays headless to the window's log.
 TEST_F(Session, TheBotClosesTheAdCardsInAWindowAndTheSessionReplays) {
     const std::string weak = weakContent(1, 2);
+    startNearTheSpawn(weak, 2, "[9, 0, 2]");
     const std::string rec = dir.file("rec.txt"), log = dir.file("window.log");
     auto r = lw::test::runLastwaveWindowed({"--content", weak, "--prefs", dir.file("prefs.json"), "--log", log, "--level",
-                                            "2", "--seed", "1", "--dt", "0.0166667", "--autoplay", "--skill", "poor", "--seconds", "7", "--ads",
+                                            "2", "--seed", "2", "--dt", "0.0166667", "--autoplay", "--skill", "poor", "--seconds", "7", "--ads",
                                             "interstitialSeconds=1", "--ads", "rewardedSeconds=1", "--record", rec});
     if (lw::test::noWindow(r)) GTEST_SKIP() << "no window";
     ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <algorithm>
 #include <optional>
@@ -228,7 +229,12 @@ int runFrames(World& world, const Options& o, InputScript* script, SessionRecord
             if (t.frameCount() > 0 && (game >= *o.seconds - 1e-9 || frozen)) break;
         }
         float step;
-        std::optional<float> scripted = script ? script->stepFor(world.time().frameCount() + 1) : std::nullopt;
+        // Under an ad's card the counter stands: the held frames' own steps come before the
+        // frame after it.
+        const int64_t next = world.time().frameCount() + 1;
+        std::optional<float> scripted = !script                       ? std::nullopt
+                                        : world.nextFrameUncounted() ? script->heldStepFor(next)
+                                                                     : script->stepFor(next);
         if (scripted) {
             // A recorded session's own steps: the frames it played, whatever machine this is.
             step = *scripted;
@@ -276,8 +282,17 @@ std::string prefsSnapshot(const std::string& path) {
     return j.dump();
 }
 
-InputScript::Header recordingHeader(const Options& o, const std::string& prefs) {
+// A window's focus comes and goes with the other windows on the desktop, which a script or the
+// bot does not answer: a run they drive does not pause on losing it. A player's recorded
+// session did, and its replay does where the player's paused.
+bool pausesOnFocusLoss(const Options& o, const InputScript* script) {
+    if (o.autoplay) return false;
+    return script ? script->header().pauseOnFocusLoss : true;
+}
+
+InputScript::Header recordingHeader(const Options& o, const InputScript* script, const std::string& prefs) {
     InputScript::Header h;
+    h.pauseOnFocusLoss = pausesOnFocusLoss(o, script);
     h.version = kVersion;
     h.seed = o.seed;
     h.level = o.level;
@@ -354,7 +369,7 @@ int App::run(const Options& given) {
     SessionRecorder* recorder = nullptr;
     if (!o.recordPath.empty()) {
         std::string error;
-        auto r = SessionRecorder::open(world, o.recordPath, recordingHeader(o, startingPrefs), error);
+        auto r = SessionRecorder::open(world, o.recordPath, recordingHeader(o, script ? &*script : nullptr, startingPrefs), error);
         if (!r) {
             std::cerr << "lastwave: --record: " << error << "\n";
             return 2;
@@ -366,15 +381,18 @@ int App::run(const Options& given) {
     if (int status = loadContent(world, content); status != kGoOn) return status;
     if (AdNetwork* ads = AdNetwork::of(world)) {
         ads->setOverrides(o.adSettings);
-        // A script cannot reach an ad's close button: its cards end by themselves. The bot
-        // closes them as a player does.
-        if (script) ads->setAutoClose(true);
+        // A script cannot reach an ad's close button: its cards end by themselves, or where a
+        // recorded viewer closed them. The bot closes them as a player does.
+        if (script) {
+            ads->setAutoClose(true);
+            std::map<int64_t, AdNetwork::ViewerClose> closes;
+            for (const auto& [frame, c] : script->cardCloses()) closes[frame] = {c.heldFrame, c.earned};
+            ads->closeCardsAsRecorded(std::move(closes));
+        }
+        if (recorder)
+            ads->setCloseListener([recorder](const AdNetwork::ViewerClose& c) { recorder->noteCardClose(c.heldFrame, c.earned); });
     }
-    // A window's focus comes and goes with the other windows on the desktop, which a script or
-    // the bot does not answer: a run they drive does not pause on losing it. Headless too, so a
-    // window session's recording, focus lines and all, replays the same.
-    if (PauseMenu* pause = PauseMenu::of(world); pause && (script || o.autoplay))
-        pause->setPauseOnFocusLoss(false);
+    if (PauseMenu* pause = PauseMenu::of(world)) pause->setPauseOnFocusLoss(pausesOnFocusLoss(o, script ? &*script : nullptr));
     if (int status = loadFirstScene(world, o); status != kGoOn) return status;
 
     std::string scriptError;
@@ -388,6 +406,7 @@ int App::run(const Options& given) {
         if (o.mobile) hands = std::make_unique<TouchDriver>(Input::of(world));
         else hands = std::make_unique<KeyboardMouseDriver>(Input::of(world), 10.f);
         bot = &world.addService(std::make_unique<Bot>(world, *BotSkill::named(o.skill), o.seed, std::move(hands)));
+        bot->setAdPatience(o.adPatience);
         bot->start(o.autoplayClears.value_or(0));
     }
     int status = runFrames(world, o, script ? &*script : nullptr, recorder);

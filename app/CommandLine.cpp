@@ -58,7 +58,8 @@ std::string CommandLine::usage() {
            "                [--prefs FILE] [--content DIR] [--input FILE] [--log FILE|-]\n"
            "                [--level N | --scene NAME] [--mobile] [--window WxH] [--poses FILE]\n"
            "                [--ads KEY=VALUE]... [--record FILE]\n"
-           "                [--autoplay [--skill S] [--autoplay-clears N]] [--help]\n"
+           "                [--autoplay [--skill S] [--autoplay-clears N] [--ad-patience S]]\n"
+           "                [--help]\n"
            "\n"
            "  --headless      no window and no sound device: fixed frame step, scripted input;\n"
            "                  needs --frames, --seconds or an --input script with a quit line\n"
@@ -87,6 +88,9 @@ std::string CommandLine::usage() {
            "                  (with --mobile, through touches on the on-screen controls)\n"
            "  --skill S       the bot's skill: poor, default or good (aim and reaction)\n"
            "  --autoplay-clears N  the bot quits once it has cleared N levels\n"
+           "  --ad-patience S the bot closes a full-screen ad S seconds after it came up, as\n"
+           "                  soon as its X takes a press (a rewarded ad closed early grants\n"
+           "                  nothing); by default it watches each to its end\n"
            "  --help          this text\n";
 }
 
@@ -123,6 +127,8 @@ Options CommandLine::parse(const std::vector<std::string>& args) {
         else if (a == "--record") o.recordPath = name(i, "a file");
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--autoplay-clears") o.autoplayClears = parseInteger<int>(a, value(i), 1, 9999);
+        else if (a == "--ad-patience")
+            o.adPatience = parseNumber(a, value(i), 0.0, kMaxSeconds, "a number of seconds from 0 to 1000000000");
         else if (a == "--skill") {
             o.skill = value(i);
             if (o.skill != "poor" && o.skill != "default" && o.skill != "good")
@@ -156,8 +162,8 @@ Options CommandLine::parse(const std::vector<std::string>& args) {
     if (o.level && !o.scene.empty()) throw UsageError("--level and --scene cannot be used together");
     if (!o.recordPath.empty() && o.recordPath == o.inputScript)
         throw UsageError("--record and --input name the same file '" + o.recordPath + "'");
-    if ((o.autoplayClears || o.skill != "default") && !o.autoplay)
-        throw UsageError("--skill and --autoplay-clears are for --autoplay");
+    if ((o.autoplayClears || o.skill != "default" || o.adPatience) && !o.autoplay)
+        throw UsageError("--skill, --autoplay-clears and --ad-patience are for --autoplay");
     if (o.headless && !o.frames && !o.seconds && o.inputScript.empty() && !o.autoplayClears)
         throw UsageError("--headless needs --frames, --seconds, --autoplay-clears or an --input script with a quit line");
     return o;

@@ -44,6 +44,7 @@ struct Options {
     std::string recordPath;  // empty: the session is not recorded
     bool autoplay = false;
     std::optional<int> autoplayClears;  // the bot quits after clearing this many levels
+    std::optional<double> adPatience;   // the bot closes an ad's card this long after it came up
     std::string skill = "default";  // the bot's: "poor", "default" or "good"
     bool help = false;
 };

@@ -37,6 +37,7 @@ std::unique_ptr<SessionRecorder> SessionRecorder::open(World& world, const std::
     if (h.dt) r->line("#@ dt " + number(static_cast<float>(*h.dt)));
     if (!h.prefs.empty()) r->line("#@ prefs " + h.prefs);
     for (const std::string& a : h.ads) r->line("#@ ads " + a);
+    if (h.pauseOnFocusLoss) r->line("#@ pause_on_focus_loss");
     return r;
 }
 
@@ -63,12 +64,29 @@ void SessionRecorder::line(const std::string& text) {
 void SessionRecorder::line(int64_t f, const std::string& text) { line(std::to_string(f) + " " + text); }
 
 void SessionRecorder::event(Kind kind, std::string key, const std::string& text) {
-    if (world_.frameHeld()) {
+    // Under an ad's card the frame counter stands; under the pause card frames count, and
+    // what they are fed goes down at its own frame.
+    if (world_.frameUncounted()) {
         held_.push_back({kind, std::move(key), text});
         return;
     }
     flushHeld();
+    flushMotion();
     line(frame(), text);
+}
+
+void SessionRecorder::flushMotion() {
+    if (pendingMotion_.empty()) return;
+    line(frame(), pendingMotion_);
+    pendingMotion_.clear();
+}
+
+void SessionRecorder::flushSteps() {
+    if (run_.empty()) return;
+    std::string text = run_.size() == 1 ? "step" : "steps";
+    for (float v : run_) text += " " + number(v);
+    line(runFirst_, text);
+    run_.clear();
 }
 
 void SessionRecorder::flushHeld() {
@@ -107,14 +125,34 @@ void SessionRecorder::flushHeld() {
 void SessionRecorder::noteStep(float step) {
     // As the frame clock takes it: a long frame is cut.
     step = std::clamp(step, 0.f, Time::kMaxStep);
-    if (step == lastStep_) return;
+    const int64_t next = world_.time().frameCount() + 1;
+    if (world_.nextFrameUncounted()) {
+        // A held frame under an ad's card: its step moves the ad network's clock. The replay
+        // takes the step in force where there is no line.
+        if (step != lastStep_) line(next, "held_step " + number(step));
+        return;
+    }
+    if (step == lastStep_) {
+        flushSteps();  // the run is over: the last step holds
+        return;
+    }
     lastStep_ = step;
-    line(world_.time().frameCount() + 1, "step " + number(step));
+    if (!run_.empty() && runFirst_ + static_cast<int64_t>(run_.size()) != next) flushSteps();
+    if (run_.empty()) runFirst_ = next;
+    run_.push_back(step);
+    // A second's worth a line at 60 frames a second.
+    if (run_.size() >= 60) flushSteps();
+}
+
+void SessionRecorder::noteCardClose(int heldFrame, bool earned) {
+    event(Kind::Other, "", "card_close " + std::to_string(heldFrame) + (earned ? " earned" : " not"));
 }
 
 bool SessionRecorder::finish() {
     if (!file_) return false;
     flushHeld();
+    flushMotion();
+    flushSteps();
     line(frame(), "quit");
     bool ok = !failed_ && std::fflush(file_) == 0;
     ok = std::fclose(file_) == 0 && ok;
@@ -125,7 +163,10 @@ bool SessionRecorder::finish() {
 void SessionRecorder::onPhase(FramePhase phase) {
     // After the window's events: a size it reported this frame is the frame's size.
     if (phase != FramePhase::InputLatch) return;
-    if (!world_.frameHeld()) flushHeld();
+    if (!world_.frameUncounted()) {
+        flushHeld();
+        flushMotion();
+    }
     if (const Screen* s = world_.service<Screen>(); s && (s->width() != screenW_ || s->height() != screenH_)) {
         screenW_ = s->width();
         screenH_ = s->height();
@@ -134,7 +175,20 @@ void SessionRecorder::onPhase(FramePhase phase) {
     if (file_) std::fflush(file_);
 }
 
-void SessionRecorder::onFocusChanged(bool hasFocus) { event(Kind::Other, "", hasFocus ? "focus gained" : "focus lost"); }
+void SessionRecorder::onFocusChanged(bool hasFocus) {
+    if (lifeCycleFocus_ == hasFocus) {
+        lifeCycleFocus_.reset();
+        return;
+    }
+    lifeCycleFocus_.reset();
+    event(Kind::Other, "", hasFocus ? "focus gained" : "focus lost");
+}
+
+void SessionRecorder::onSuspend(bool suspended) {
+    event(Kind::Other, "", suspended ? "app background" : "app foreground");
+    // The world takes the focus as it goes and gives it back as it comes (World::suspend).
+    lifeCycleFocus_ = !suspended;
+}
 
 void SessionRecorder::onKey(KeyCode k, bool down) {
     if (k == KeyCode::None || k == KeyCode::Count) return;
@@ -148,10 +202,26 @@ void SessionRecorder::onMouseButton(int button, bool down) {
     event(down ? Kind::Press : Kind::Release, name, name + " " + downUp(down));
 }
 
-void SessionRecorder::onMouseMotion(Vec2 d) { event(Kind::Motion, "", "mouse_move " + number(d.x) + " " + number(d.y)); }
+void SessionRecorder::onMouseMotion(Vec2 d) {
+    const std::string text = "mouse_move " + number(d.x) + " " + number(d.y);
+    if (world_.frameUncounted()) {
+        event(Kind::Motion, "", text);
+        return;
+    }
+    flushHeld();
+    flushMotion();
+    pendingMotion_ = text;
+}
 
 void SessionRecorder::onMousePosition(Vec2 p) {
-    event(Kind::State, "mouse_at", "mouse_at " + number(p.x) + " " + number(p.y));
+    const std::string at = number(p.x) + " " + number(p.y);
+    if (!pendingMotion_.empty() && !world_.frameUncounted()) {
+        // The window's motion event: how far and where to, one line.
+        line(frame(), pendingMotion_ + " " + at);
+        pendingMotion_.clear();
+        return;
+    }
+    event(Kind::State, "mouse_at", "mouse_at " + at);
 }
 
 void SessionRecorder::onTouch(int id, TouchPhase phase, Vec2 p) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,11 @@ class World;
 // change and screen size, and each frame's step when the clock chose it, at the frame the
 // game took it in; a quit line on the last frame. What is fed while a full-screen ad holds the
 // world goes down at the first frame after it, less what only the card saw (a press and its
-// release both under the card, mouse motion) and with only the last of each position. Lines go out as they happen (a crash leaves
-// the session up to its last frame); numbers are written to the last bit of their float.
+// release both under the card, mouse motion) and with only the last of each position, with
+// where the viewer closed the card and each held frame's step. Lines go out as they happen (a
+// crash leaves the session up to its last frame, less at most a second of steps); numbers are
+// written to the last bit of their float. A window's frame after frame of steps goes down as
+// runs, a line a second, and a motion with the position it left the pointer at as one line.
 class SessionRecorder : public Service, public InputTap {
 public:
     // Null (and the reason in `error`) when the file cannot be written.
@@ -35,6 +39,9 @@ public:
 
     void onPhase(FramePhase phase) override;
     void onFocusChanged(bool hasFocus) override;
+    void onSuspend(bool suspended) override;
+    // A viewer closed a full-screen ad's card (the ad network tells).
+    void noteCardClose(int heldFrame, bool earned);
 
     void onKey(KeyCode k, bool down) override;
     void onMouseButton(int button, bool down) override;
@@ -60,6 +67,8 @@ private:
     enum class Kind { Press, Release, Motion, State, Other };
     void event(Kind kind, std::string key, const std::string& text);
     void flushHeld();
+    void flushMotion();
+    void flushSteps();
     struct HeldEvent {
         Kind kind;
         std::string key;
@@ -72,6 +81,14 @@ private:
     float lastStep_ = -1.f;
     int screenW_ = 0, screenH_ = 0;
     std::vector<HeldEvent> held_;  // fed while the world was held, not yet written
+    // A motion waiting for the position the window tells after it, to go on one line.
+    std::string pendingMotion_;
+    // The steps of frames runFirst_ on, one a frame, not yet written (a `steps` line).
+    int64_t runFirst_ = 0;
+    std::vector<float> run_;
+    // The focus change the world makes itself as it goes to or comes back from the background:
+    // the replay's `app` line makes it again.
+    std::optional<bool> lifeCycleFocus_;
 };
 
 }  // namespace lw

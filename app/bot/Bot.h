@@ -21,6 +21,7 @@ public:
     Bot(World& world, BotSkill skill, uint32_t seed, std::unique_ptr<BotDriver> hands);
     // Hooks it into the frame; `clearsToQuit` > 0 ends the run after that many levels cleared.
     void start(int clearsToQuit);
+    void setAdPatience(std::optional<double> seconds) { eyes_.setAdPatience(seconds); }
     int clears() const { return brain_.clears(); }
     int revives() const { return brain_.revives(); }
     const std::vector<BotBrain::Outcome>& outcomes() const { return brain_.outcomes(); }

@@ -132,7 +132,8 @@ Percept BotEyes::look() const {
     if (const AdNetwork* ads = AdNetwork::of(world_); ads && ads->card()) {
         p.adCard = true;
         if (const AdScreen* screen = world_.service<AdScreen>()) {
-            p.adClosable = screen->closable() && ads->card()->watched();
+            const AdNetwork::Card& card = *ads->card();
+            p.adClosable = screen->closable() && (card.watched() || (adPatience_ && card.elapsed >= *adPatience_ - 1e-9));
             p.adClose = screen->closeButton().center();
         }
     }

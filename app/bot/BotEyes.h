@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "app/bot/Percept.h"
 
 namespace lw {
@@ -13,9 +15,13 @@ class BotEyes {
 public:
     explicit BotEyes(World& world) : world_(world) {}
     Percept look() const;
+    // A full-screen ad's X is worth pressing this long after the card came up (a viewer who
+    // skips ads); by default once the card has run.
+    void setAdPatience(std::optional<double> seconds) { adPatience_ = seconds; }
 
 private:
     World& world_;
+    std::optional<double> adPatience_;
 };
 
 }  // namespace lw

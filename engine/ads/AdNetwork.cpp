@@ -139,6 +139,20 @@ void AdNetwork::onPhase(FramePhase phase) {
     if (phase != FramePhase::Input) return;
     if (!world_.frameHeld()) clock_ += world_.time().realDeltaTime();
     sync();
+    if (!card_ || !world_.frameHeld()) return;
+    ++card_->heldFrames;
+    // Where the recorded viewer pressed the X: before this held frame's step, as a press is.
+    if (const ViewerClose* c = recordedClose(); c && c->heldFrame == card_->heldFrames) {
+        const ViewerClose close = *c;
+        if (closeListener_) closeListener_(close);
+        endCard(close.earned);
+    }
+}
+
+const AdNetwork::ViewerClose* AdNetwork::recordedClose() const {
+    if (!card_) return nullptr;
+    auto it = recordedCloses_.find(card_->before);
+    return it == recordedCloses_.end() ? nullptr : &it->second;
 }
 
 // ---- on the main thread -----------------------------------------------------------------
@@ -277,6 +291,7 @@ void AdNetwork::show(FullScreenAd& ad, const std::function<void(const AdReward&)
     auto unit = loadUnits_.find(ad.id());
     if (unit != loadUnits_.end()) c.unitId = unit->second;
     c.length = c.rewarded ? settings_.rewardedSeconds : settings_.interstitialSeconds;
+    c.before = world_.time().frameCount() + 1;
     card_ = c;
 }
 
@@ -285,7 +300,7 @@ void AdNetwork::heldFrame(float realStep) {
     clock_ += step;
     if (!card_) return;
     card_->elapsed += step;
-    if (!autoClose_) return;
+    if (!autoClose_ || recordedClose()) return;
     // A viewer who does not wait for the reward closes the card half-way.
     if (card_->rewarded && settings_.rewardWithheld) {
         if (card_->elapsed >= card_->length * 0.5 - 1e-9) endCard(false);
@@ -296,7 +311,9 @@ void AdNetwork::heldFrame(float realStep) {
 
 void AdNetwork::closeCard() {
     if (!card_) return;
-    endCard(card_->rewarded && card_->watched() && !settings_.rewardWithheld);
+    const bool earned = card_->rewarded && card_->watched() && !settings_.rewardWithheld;
+    if (closeListener_) closeListener_({card_->heldFrames, earned});
+    endCard(earned);
 }
 
 void AdNetwork::endCard(bool earned) {

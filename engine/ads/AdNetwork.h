@@ -83,11 +83,25 @@ public:
         std::string unitId;
         double length = 0.0;   // seconds to watch to the end
         double elapsed = 0.0;  // seconds it has been up
+        int64_t before = 0;    // the frame that follows it (the counter stands under it)
+        int heldFrames = 0;    // held frames it has been up, this one included
         bool watched() const { return elapsed >= length - 1e-9; }
     };
     const Card* card() const { return card_ ? &*card_ : nullptr; }
     // The viewer closes the card: a rewarded ad grants only when watched to the end.
     void closeCard();
+    // How a viewer closed a card, for a recording: in the input of its `heldFrame`-th held
+    // frame (1 for the first), with the reward or without.
+    struct ViewerClose {
+        int heldFrame = 0;
+        bool earned = false;
+    };
+    // Told of each close by the viewer, as it happens.
+    void setCloseListener(std::function<void(const ViewerClose&)> listener) { closeListener_ = std::move(listener); }
+    // A replay's cards close where the recorded viewer closed them, whatever their length or
+    // the auto-close says: each keyed by the frame that follows the card. A card without one
+    // ends as the network would end it.
+    void closeCardsAsRecorded(std::map<int64_t, ViewerClose> closes) { recordedCloses_ = std::move(closes); }
     // Banners that have an ad and show it, in the order they were created.
     std::vector<const BannerView*> shownBanners() const;
     int bannerViews() const { return static_cast<int>(banners_.size()); }
@@ -152,6 +166,7 @@ private:
     void forget(FullScreenAd& ad);
     void forget(BannerView& view);
     void endCard(bool earned);
+    const ViewerClose* recordedClose() const;
 
     World& world_;
     MainThreadPoster poster_;
@@ -176,6 +191,8 @@ private:
     std::map<uint64_t, BannerView*> banners_;
     std::map<uint64_t, FullScreenAd*> ads_;
     std::optional<Card> card_;
+    std::function<void(const ViewerClose&)> closeListener_;
+    std::map<int64_t, ViewerClose> recordedCloses_;
 
     // Shared with the worker, under mutex_.
     mutable std::mutex mutex_;

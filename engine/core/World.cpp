@@ -407,6 +407,11 @@ bool World::held() const {
     return std::any_of(holds_.begin(), holds_.end(), [](const FrameHold* h) { return h->holding(); });
 }
 
+bool World::nextFrameUncounted() const {
+    return held() && std::none_of(holds_.begin(), holds_.end(),
+                                  [](const FrameHold* h) { return h->holding() && h->countsFrames(); });
+}
+
 void World::step(float realStep) {
     if (held()) {
         // The window keeps taking events (quit, the card's buttons) and drawing, with the
@@ -416,6 +421,7 @@ void World::step(float realStep) {
             if (h->holding()) holding.push_back(h);
         const bool counted = std::any_of(holding.begin(), holding.end(), [](const FrameHold* h) { return h->countsFrames(); });
         inHeldFrame_ = true;
+        heldCounted_ = counted;
         if (counted) time_.beginHeldFrame();
         phase(FramePhase::Input);
         if (counted)

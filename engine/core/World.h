@@ -137,6 +137,10 @@ public:
     // Some hold is holding: the next step is a held frame.
     bool held() const;
     bool frameHeld() const { return inHeldFrame_; }
+    // The next step is held by a hold that does not count frames (an ad card), or this held
+    // frame is: the frame counter stands, and the input script waits.
+    bool nextFrameUncounted() const;
+    bool frameUncounted() const { return inHeldFrame_ && !heldCounted_; }
 
     // The one entry into the engine that is safe from any thread: `fn` runs on the main
     // thread in the next frame, at step 2 above, so what it changes is seen by the whole
@@ -234,6 +238,7 @@ private:
     bool profiling_ = false;
     std::array<double, kFramePhaseCount> phaseSeconds_{};
     bool suspended_ = false;
+    bool heldCounted_ = false;
     bool hasFocus_ = false;  // no focus until the platform says so (headless never does)
     std::vector<Ref<SceneObject>> sceneStartFocus_;  // roots of a scene that started in focus
     bool quitRequested_ = false;

@@ -164,7 +164,7 @@ TEST_F(Session, AWindowSessionReplaysHeadlessToTheSameLogTwice) {
     EXPECT_TRUE(contains(window, "[GameManager] Loading scene: Scenes/Level01")) << window;
     EXPECT_TRUE(contains(window, "Tembak!")) << "the bot fired in the level";
     const std::string script = readFile(rec);
-    EXPECT_TRUE(contains(script, " step ")) << "the clock's steps are in the recording";
+    EXPECT_TRUE(contains(script, " steps ")) << "the clock's steps are in the recording, a run a line";
     EXPECT_TRUE(contains(script, " mouse_at ")) << "the pointer, for the menus' buttons";
     EXPECT_TRUE(contains(script, " screen 1280 720")) << "the window's size";
     EXPECT_FALSE(contains(script, "#@ dt")) << "a window on the clock has no fixed step";

@@ -47,12 +47,12 @@ public:
     static constexpr double kMaxPixels = 100000.0;
     static constexpr double kMaxTimeScale = 100.0;
     static constexpr int kMaxScreenSide = 16384;
-    // A `steps` line's frames, and the lines and steps a script may hold in all: a
-    // recording of nine hours at 60 frames a second, a step and a motion in each, fits
-    // (docs/sessions.md), and a hostile file cannot make the reader hold more than some
-    // hundreds of MB.
+    // A `steps` line's frames, and the lines and steps a script may hold in all: a window
+    // session of seven hours at 60 frames a second, a step and a motion in each, fits (three
+    // hours are 1.3 million), and a hostile file cannot make the reader hold more than a few
+    // hundred MB.
     static constexpr size_t kMaxStepsPerLine = 1000;
-    static constexpr size_t kMaxItems = size_t{2} << 20;
+    static constexpr size_t kMaxItems = size_t{3} << 20;
 
     // What a recorded session says about the run it came from, in "#@ <name> <value>" lines
     // (comments to anything that reads scripts without them): the program's version, and

@@ -33,8 +33,10 @@ class FileReader {
     // Fonts: each face the game ships is under 1 MB; one with every script in it is some
     // tens of MB, more than a phone should hold for its labels.
     static constexpr size_t kFontLimit = size_t{16} << 20;
-    // An input script of hours of recorded play stays well under this.
-    static constexpr size_t kInputScriptLimit = size_t{16} << 20;
+    // An input script of hours of recorded play stays under this: a window session of three
+    // hours at 60 frames a second, the clock's step and a mouse motion in every frame, is
+    // about 30 MB (InputScript also bounds its lines).
+    static constexpr size_t kInputScriptLimit = size_t{96} << 20;
 
     // Never blocks on what it is pointed at and never opens anything but a regular file.
     static Result read(const std::string& path, size_t limit);

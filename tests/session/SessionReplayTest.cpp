@@ -204,6 +204,78 @@ TEST_F(Session, TheBotClosesTheAdCardsInAWindowAndTheSessionReplays) {
     EXPECT_EQ(readFile(again), gameLines(window));
 }
 
+// A player who closes the revive's rewarded ad with its X before its end gets nothing: the
+// bot here closes each card half a second after it came up (the interstitial only once it has
+// run, as its X allows). The recording says at which held frame each card closed and whether
+// it earned, and the headless replays close them there: no reward, no revive, the Retry, as in
+// the window, where a card ending by itself would have granted the revive.
+TEST_F(Session, ACardClosedEarlyInAWindowReplaysClosedEarly) {
+    const std::string weak = weakContent(1, 2);
+    startNearTheSpawn(weak, 2, "[9, 0, 2]");
+    const std::string rec = dir.file("rec.txt"), log = dir.file("window.log");
+    auto r = lw::test::runLastwaveWindowed({"--content", weak, "--prefs", dir.file("prefs.json"), "--log", log, "--level",
+                                            "2", "--seed", "2", "--dt", "0.0166667", "--autoplay", "--skill", "poor", "--seconds",
+                                            "8", "--ads", "interstitialSeconds=1", "--ads", "rewardedSeconds=3",
+                                            "--ad-patience", "0.5", "--record", rec});
+    if (lw::test::noWindow(r)) GTEST_SKIP() << "no window";
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string window = readFile(log);
+    const size_t closed = window.find("[Ads] Rewarded(Revive) closed");
+    ASSERT_NE(closed, std::string::npos) << window;
+    EXPECT_FALSE(contains(window, "[Ads] User watched rewarded")) << "closed early: no reward";
+    EXPECT_FALSE(contains(window, "[Player] Revived"));
+    EXPECT_NE(window.find("[UI] Retry clicked", closed), std::string::npos) << window.substr(closed);
+    const std::string script = readFile(rec);
+    EXPECT_TRUE(contains(script, " card_close 61 not\n")) << "the interstitial, once its second had run";
+    EXPECT_TRUE(contains(script, " card_close 31 not\n")) << "the rewarded ad, half a second in";
+
+    const std::string a = dir.file("a.log"), b = dir.file("b.log");
+    auto ra = runLastwave({"--headless", "--content", weak, "--input", rec, "--prefs", dir.file("pa.json"), "--log", a});
+    auto rb = runLastwave({"--headless", "--content", weak, "--input", rec, "--prefs", dir.file("pb.json"), "--log", b});
+    ASSERT_EQ(ra.exitCode, 0) << ra.err;
+    ASSERT_EQ(rb.exitCode, 0) << rb.err;
+    EXPECT_EQ(readFile(a), gameLines(window));
+    EXPECT_EQ(readFile(b), readFile(a));
+}
+
+// A player's session pauses when the window loses the focus and when the phone goes to the
+// background, and resumes on Enter on the pause card. The script stands for such a recording
+// (its header says the session paused on a focus loss); played and recorded again, the keys
+// pressed on the card go down at their own frames (the pause card counts its frames), the
+// trips to the background as such, and the recording replays to the same log. Without that
+// header (a script's or the bot's own session) the same lines do not pause.
+TEST_F(Session, APlayersPausesOnFocusLossAndBackgroundReplayWhereTheyCame) {
+    const std::string player = "#@ version 0.21.0\n#@ seed 4\n#@ level 1\n#@ pause_on_focus_loss\n"
+                               "30 key W down\n90 key W up\n120 focus lost\n150 focus gained\n"
+                               "200 key Return down\n201 key Return up\n230 app background\n240 app foreground\n"
+                               "300 key Return down\n301 key Return up\n360 quit\n";
+    const std::string script = dir.file("player.txt"), rec = dir.file("rec.txt"), log = dir.file("played.log");
+    writeFile(script, player);
+    auto r = runLastwave({"--headless", "--content", content, "--input", script, "--prefs", dir.file("p.json"), "--log", log,
+                          "--record", rec});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string played = readFile(log);
+    EXPECT_TRUE(contains(played, "f=120 t=1.983 info [PauseMenu] Paused\nf=200 t=1.983 info [PauseMenu] Resumed\n"))
+        << played;
+    EXPECT_TRUE(contains(played, "f=230 t=2.483 info [PauseMenu] Paused\nf=300 t=2.483 info [PauseMenu] Resumed\n"))
+        << played;
+    const std::string recorded = readFile(rec);
+    EXPECT_TRUE(contains(recorded, "\n#@ pause_on_focus_loss\n")) << recorded;
+    EXPECT_TRUE(contains(recorded, "\n200 key Return down\n201 key Return up\n")) << recorded;
+    EXPECT_TRUE(contains(recorded, "\n230 app background\n240 app foreground\n")) << "no focus lines of their own: "
+                                                                                       << recorded;
+    const std::string a = dir.file("a.log"), b = dir.file("b.log");
+    ASSERT_EQ(replay(rec, dir.file("pa.json"), a).exitCode, 0);
+    ASSERT_EQ(replay(rec, dir.file("pb.json"), b).exitCode, 0);
+    EXPECT_EQ(readFile(a), played);
+    EXPECT_EQ(readFile(b), played);
+
+    writeFile(script, replace(player, "#@ pause_on_focus_loss\n", ""));
+    const std::string unpaused = dir.file("unpaused.log");
+    ASSERT_EQ(replay(script, dir.file("pc.json"), unpaused).exitCode, 0);
+    EXPECT_FALSE(contains(readFile(unpaused), "[PauseMenu]")) << readFile(unpaused);
+}
+
 // Another version's recording, or other starting progress, is replayed with a warning.
 TEST_F(Session, AReplayWarnsOfAnotherVersionAndOtherStartingPrefs) {
     const std::string rec = dir.file("rec.txt");
@@ -239,6 +311,14 @@ TEST_F(Session, RecordedLinesAreCheckedWhenTheScriptIsRead) {
         {"#@ level 0", "#@ level: expected a level from 1 to 9999, got '0'"},
         {"#@ ads latency=-1", "#@ ads: "},
         {"#@ ads nosuchkey=1", "#@ ads: "},
+        {"1 steps 0.01 0.4", "steps needs a frame step in seconds from 0 to 0.3333, got '0.4'"},
+        {"1 steps", "wrong number of arguments for 'steps'"},
+        {"1 held_step x", "held_step needs a frame step in seconds"},
+        {"1 mouse_move 1 2 3", "mouse_move needs a motion, and the pointer's position after it or nothing"},
+        {"1 mouse_move 1 2 3 1e6", "mouse_move's position needs two numbers from -100000 to 100000 pixels"},
+        {"1 card_close 0 earned", "card_close needs the held frame it closed in, from 1 to "},
+        {"1 card_close 5 maybe", "card_close needs earned or not, got 'maybe'"},
+        {"1 app sideways", "app needs background or foreground, got 'sideways'"},
     };
     for (const Case& c : cases) {
         const std::string s = dir.file("s.txt");
@@ -251,7 +331,8 @@ TEST_F(Session, RecordedLinesAreCheckedWhenTheScriptIsRead) {
     // And a well-formed one plays: a recorded step, screen, pointer and pad.
     const std::string s = dir.file("ok.txt");
     writeFile(s, "#@ version 0\n#@ seed 3\n1 step 0.02\n1 screen 800 600\n2 mouse_at 400 300\n2 pad connected true\n"
-                 "3 pad connected false\n5 quit\n");
+                 "3 pad connected false\n4 mouse_move 1 -2 401 298\n5 held_step 0.01\n5 card_close 3 earned\n"
+                 "4 steps 0.02 0.03\n6 app background\n7 app foreground\n8 quit\n");
     auto r = runLastwave({"--headless", "--content", content, "--prefs", dir.file("p.json"), "--input", s});
     EXPECT_EQ(r.exitCode, 0) << r.err;
 }

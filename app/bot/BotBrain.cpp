@@ -322,6 +322,15 @@ BotIntent BotBrain::inLevel(const Percept& p) {
         aimOffsetAge_ = 0.6f;
     }
 
+    // A grenade in hand that no throw of its own is under way for (a throw that never came,
+    // a revive in grenade mode): it goes now, at the target or ahead, for no gun fires
+    // until it has.
+    if (grenadePhase_ == 0 && p.grenadeInHand()) {
+        const float yaw = p.yawDegrees * kDeg;
+        grenadeAt_ = target_ >= 0 ? targetPos_ : p.feet + Vec3{DetMath::sin(yaw), 0.f, DetMath::cos(yaw)} * 10.f;
+        grenadePhase_ = 1;
+        grenadeTimer_ = 0.f;
+    }
     // A grenade on its way out: in hand, aimed up along its arc, thrown on the release.
     if (grenadePhase_ > 0) {
         float d = flat(grenadeAt_, p.feet);
@@ -343,7 +352,12 @@ BotIntent BotBrain::inLevel(const Percept& p) {
                 out.selectSlot = slot_;  // the gun again
             }
         }
-        if (grenadePhase_ == 1 && grenadeTimer_ < -2.f) grenadePhase_ = 0;  // never lined up
+        if (grenadePhase_ == 1 && grenadeTimer_ < -2.f) {
+            // Never lined up (the crowd moved, the view swung): thrown where it looks rather
+            // than kept in hand, where no gun fires.
+            grenadePhase_ = 2;
+            grenadeTimer_ = 0.12f;
+        }
         return out;
     }
 
@@ -367,6 +381,8 @@ BotIntent BotBrain::inLevel(const Percept& p) {
             }
         } else {
             moving = walkTo(p, want->position, out);
+            // Health, rounds or grenades short: there at a run, before the crowd closes.
+            out.sprint = moving;
         }
         retreating_ = false;
     } else if (target_ >= 0 && nearestZombie < kTooClose) {

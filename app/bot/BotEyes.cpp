@@ -19,6 +19,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/interaction/ItemPickup.h"
 #include "game/zombies/Enemy.h"
+#include "kits/OnScreenButton.h"
 #include "kits/OnScreenJoystick.h"
 #include "kits/OnScreenTouchZone.h"
 
@@ -98,6 +99,8 @@ Percept BotEyes::look() const {
             }
             if (const OnScreenJoystick* j = o.getComponent<OnScreenJoystick>()) p.stickRadius = j->radius;
             if (const OnScreenTouchZone* z = o.getComponent<OnScreenTouchZone>()) p.lookSensitivity = z->sensitivity;
+            if (const OnScreenButton* b = o.getComponent<OnScreenButton>(); b && b->action == OnScreenButton::Action::Sprint)
+                p.runOn = b->on();
         }
     }
 

@@ -60,6 +60,9 @@ struct Percept {
     float controlScale = 1.f;     // screen pixels per canvas unit where the controls are laid out
     float stickRadius = 0.f;      // canvas units from the stick's centre to full deflection
     float lookSensitivity = 0.f;  // look units per canvas unit the look zone's finger moves
+    bool runOn = false;           // the RUN toggle is lit (the sprint it flips is on)
+    // A grenade in hand: THROW stands where FIRE does (the touch controls show it).
+    bool grenadeInHand() const { return control("ThrowButton") != nullptr; }
     // A full-screen ad's card: its close button, and whether it takes a press now and has
     // run to its end (a rewarded card closed sooner grants nothing).
     bool adCard = false;

@@ -19,6 +19,7 @@ enum FingerId : int {
     kTake = 12,
     kJump = 13,
     kOtherGun = 14,
+    kRun = 15,
     kMenu = 20,
 };
 
@@ -122,6 +123,20 @@ void TouchDriver::drive(const BotIntent& in, const Percept& seen) {
         if (!wanted) return;
         if (const Percept::Control* c = seen.control(name)) tap(id, c->centre());
     };
+    // RUN flips the sprint: touched when the wish and the button's light differ, on at once,
+    // off once the wish has been gone a second (a toggle touched at every step back and forth
+    // would be left anywhere).
+    // After a touch it waits for the light to answer: a finger lifted and put down again in
+    // one frame would be a second press.
+    runWait_ = std::max(0.f, runWait_ - seen.realStep);
+    if (const Percept::Control* run = seen.control("SprintButton")) {
+        sprintIdle_ = in.sprint ? 0.f : sprintIdle_ + seen.realStep;
+        const bool want = in.sprint || sprintIdle_ < 1.f;
+        if (want != seen.runOn && runWait_ <= 0.f) {
+            tap(kRun, run->centre());
+            runWait_ = 0.25f;
+        }
+    }
     press(in.reload, "ReloadButton", kReload);
     press(in.grenade, "GrenadeButton", kGrenade);
     press(in.pickup, "PickupButton", kTake);

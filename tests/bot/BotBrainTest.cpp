@@ -202,3 +202,47 @@ TEST(BotBrain, KeepsItsGunThroughARevive) {
         EXPECT_EQ(b.revives(), c.revives) << c.name;
     }
 }
+
+// A grenade in hand that the brain did not mean to keep (a revive in grenade mode, a throw
+// that never lined up) is thrown within seconds: the trigger is pressed and let go, which
+// throws it, whether or not the view ever comes within the throw's tolerance.
+TEST(BotBrain, NeverKeepsAGrenadeInHandWithoutThrowingIt) {
+    const struct {
+        const char* what;
+        Vec3 zombie;
+        float yawOff;  // the view this far off the aim, and it never turns (a stuck look)
+    } cases[] = {
+        {"looking at the target", {0, 0, 12}, 0.f},
+        {"looking away", {0, 0, 12}, 40.f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BotBrain b = brain();
+        Percept p = fight(c.zombie, 30);
+        p.yawDegrees += c.yawOff;
+        p.controls = {{"ThrowButton", {1500, 150}, {1740, 390}}};
+        ASSERT_TRUE(p.grenadeInHand());
+        bool pressed = false, released = false;
+        for (int i = 0; i < 3 * 60 && !released; ++i) {
+            BotIntent in = b.think(p);
+            EXPECT_FALSE(in.grenade) << "already in hand: no second GRENADE";
+            if (in.fire) pressed = true;
+            else if (pressed) released = true;
+        }
+        EXPECT_TRUE(pressed && released) << "thrown within three seconds";
+    }
+}
+
+// Low on health with a health pickup 12 m away and the zombie far: the bot runs there.
+TEST(BotBrain, RunsToAPickupItNeeds) {
+    BotBrain b = brain();
+    Percept p = fight({0, 0, 30}, 30);
+    p.health = 30;
+    p.pickups = {{{12, 0, 0}, Percept::PickupKind::Health}};
+    BotIntent in = b.think(p);
+    EXPECT_TRUE(in.sprint);
+    EXPECT_GT(in.move.length(), 0.5f);
+    p.health = 90;
+    BotBrain calm = brain();
+    EXPECT_FALSE(calm.think(p).sprint) << "not needed: it walks in on the zombie";
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -118,6 +119,42 @@ TEST_F(Session, TheTouchBotClearsLevelOneAndItsRecordingReplaysToTheSameLog) {
     ASSERT_EQ(again.exitCode, 0) << again.err;
     EXPECT_EQ(readFile(log2), played);
     EXPECT_EQ(readFile(prefs2), readFile(prefs));
+}
+
+// On the touch controls the bot runs (RUN is a toggle: touched on when it backs off a zombie at
+// arm's length or goes for a pickup, off again a second later) and never stands in grenade
+// mode: each GRENADE is followed by the throw within seconds, before anything else can kill it
+// there. Level 3, seed 3: grenades and a sprint within the first forty seconds.
+TEST_F(Session, TheTouchBotRunsAndThrowsEveryGrenadeItTakes) {
+    const std::string rec = dir.file("rec.txt"), log = dir.file("bot.log");
+    auto r = runLastwave({"--headless", "--mobile", "--content", content, "--prefs", dir.file("p.json"), "--log", log,
+                          "--level", "3", "--seed", "3", "--autoplay", "--seconds", "40", "--record", rec});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string script = readFile(rec);
+    const size_t run = script.find(" touch 15 down ");
+    ASSERT_NE(run, std::string::npos) << "RUN was never touched";
+    EXPECT_NE(script.find(" touch 15 down ", run + 1), std::string::npos) << "and touched again to stop";
+    std::istringstream in(readFile(log));
+    double taken = -1;
+    int throws = 0;
+    for (std::string l; std::getline(in, l);) {
+        const double t = std::atof(l.substr(l.find(" t=") + 3).c_str());
+        if (contains(l, ">>> Tombol Grenade Diklik <<<")) {
+            EXPECT_LT(taken, 0) << "GRENADE again with one in hand: " << l;
+            taken = t;
+        }
+        if (contains(l, "[Grenade] Thrown")) {
+            ASSERT_GE(taken, 0) << l;
+            EXPECT_LT(t - taken, 3.0) << "held " << t - taken << " s before the throw: " << l;
+            taken = -1;
+            ++throws;
+        }
+        if (contains(l, "Player Died")) {
+            EXPECT_LT(taken, 0) << "died with a grenade in hand: " << l;
+        }
+    }
+    EXPECT_GE(throws, 2);
+    EXPECT_LT(taken, 0) << "a grenade still in hand at the end";
 }
 
 // A bot that falls presses Revive on the game-over card; the rewarded ad brings it back at the

@@ -159,13 +159,13 @@ TEST_F(Session, TheTouchBotRunsAndThrowsEveryGrenadeItTakes) {
 
 // A bot that falls presses Revive on the game-over card; the rewarded ad brings it back at the
 // revive point, the card goes, and it fights on with the gun it had to the level's end. The
-// player has 5 of 10 health here (a copy of the content), so the poor bot falls once, late in
-// the level, with this seed.
+// player has 1 of 1 health here (a copy of the content), so the poor bot falls once, late in
+// the level, with this seed (it runs for the health pickups, which keep it up otherwise).
 TEST_F(Session, TheBotRevivesThroughTheAdFightsOnAndItsRecordingReplays) {
-    const std::string weak = weakContent(5, 10);
+    const std::string weak = weakContent(1, 1);
 
     const std::string rec = dir.file("rec.txt"), prefs = dir.file("prefs.json"), log = dir.file("bot.log");
-    auto r = runLastwave({"--headless", "--content", weak, "--prefs", prefs, "--log", log, "--level", "1", "--seed", "2",
+    auto r = runLastwave({"--headless", "--content", weak, "--prefs", prefs, "--log", log, "--level", "1", "--seed", "6",
                           "--autoplay", "--skill", "poor", "--autoplay-clears", "1", "--seconds", "300", "--ads", "rewardedSeconds=1",
                           "--record", rec});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -224,7 +224,7 @@ TEST_F(Session, TheBotClosesTheAdCardsInAWindowAndTheSessionReplays) {
     startNearTheSpawn(weak, 2, "[9, 0, 2]");
     const std::string rec = dir.file("rec.txt"), log = dir.file("window.log");
     auto r = lw::test::runLastwaveWindowed({"--content", weak, "--prefs", dir.file("prefs.json"), "--log", log, "--level",
-                                            "2", "--seed", "2", "--dt", "0.0166667", "--autoplay", "--skill", "poor", "--seconds", "7", "--ads",
+                                            "2", "--seed", "7", "--dt", "0.0166667", "--autoplay", "--skill", "poor", "--seconds", "7", "--ads",
                                             "interstitialSeconds=1", "--ads", "rewardedSeconds=1", "--record", rec});
     if (lw::test::noWindow(r)) GTEST_SKIP() << "no window";
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -251,7 +251,7 @@ TEST_F(Session, ACardClosedEarlyInAWindowReplaysClosedEarly) {
     startNearTheSpawn(weak, 2, "[9, 0, 2]");
     const std::string rec = dir.file("rec.txt"), log = dir.file("window.log");
     auto r = lw::test::runLastwaveWindowed({"--content", weak, "--prefs", dir.file("prefs.json"), "--log", log, "--level",
-                                            "2", "--seed", "2", "--dt", "0.0166667", "--autoplay", "--skill", "poor", "--seconds",
+                                            "2", "--seed", "7", "--dt", "0.0166667", "--autoplay", "--skill", "poor", "--seconds",
                                             "8", "--ads", "interstitialSeconds=1", "--ads", "rewardedSeconds=3",
                                             "--ad-patience", "0.5", "--record", rec});
     if (lw::test::noWindow(r)) GTEST_SKIP() << "no window";

@@ -388,6 +388,9 @@ int App::run(const Options& given) {
             std::map<int64_t, AdNetwork::ViewerClose> closes;
             for (const auto& [frame, c] : script->cardCloses()) closes[frame] = {c.heldFrame, c.earned};
             ads->closeCardsAsRecorded(std::move(closes));
+        } else if (o.autoplay && o.adPatience) {
+            // A bot that does not wait closes the cards itself, headless too.
+            ads->setAutoClose(false);
         }
         if (recorder)
             ads->setCloseListener([recorder](const AdNetwork::ViewerClose& c) { recorder->noteCardClose(c.heldFrame, c.earned); });

@@ -275,6 +275,29 @@ TEST_F(Session, ACardClosedEarlyInAWindowReplaysClosedEarly) {
     EXPECT_EQ(readFile(b), readFile(a));
 }
 
+// Headless the cards end by themselves, unless the bot is one that does not wait: then it
+// closes them, and its recording replays with them closed where it closed them.
+TEST_F(Session, AHeadlessBotThatSkipsAdsRecordsItsClosesAndReplays) {
+    const std::string weak = weakContent(1, 2);
+    startNearTheSpawn(weak, 2, "[9, 0, 2]");
+    const std::string rec = dir.file("rec.txt"), log = dir.file("bot.log");
+    auto r = runLastwave({"--headless", "--content", weak, "--prefs", dir.file("p.json"), "--log", log, "--level", "2",
+                          "--seed", "7", "--autoplay", "--skill", "poor", "--seconds", "8", "--ads", "interstitialSeconds=1",
+                          "--ads", "rewardedSeconds=3", "--ad-patience", "0.5", "--record", rec});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string played = readFile(log);
+    EXPECT_TRUE(contains(played, "[Ads] Rewarded(Revive) closed")) << played;
+    EXPECT_FALSE(contains(played, "[Ads] User watched rewarded")) << "closed half a second in: no reward";
+    EXPECT_TRUE(contains(readFile(rec), " card_close 31 not\n"));
+    const std::string a = dir.file("a.log"), b = dir.file("b.log");
+    auto ra = runLastwave({"--headless", "--content", weak, "--input", rec, "--prefs", dir.file("pa.json"), "--log", a});
+    auto rb = runLastwave({"--headless", "--content", weak, "--input", rec, "--prefs", dir.file("pb.json"), "--log", b});
+    ASSERT_EQ(ra.exitCode, 0) << ra.err;
+    ASSERT_EQ(rb.exitCode, 0) << rb.err;
+    EXPECT_EQ(readFile(a), played);
+    EXPECT_EQ(readFile(b), played);
+}
+
 // A player's session pauses when the window loses the focus and when the phone goes to the
 // background, and resumes on Enter on the pause card. The script stands for such a recording
 // (its header says the session paused on a focus loss); played and recorded again, the keys

@@ -18,6 +18,7 @@
 #include "engine/render/MeshPass.h"
 #include "engine/render/ParticlePass.h"
 #include "engine/render/RenderScene.h"
+#include "engine/render/ScaledTarget.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/ScreenLayer.h"
 #include "engine/render/ShadowPass.h"
@@ -36,6 +37,7 @@ struct Renderer::Passes {
     MeshPass meshes;
     ParticlePass particles;
     UiPass ui;
+    ScaledTarget scaled;
     // The frame's batches, kept so their memory is reused.
     MeshBatches world, viewModel;
 };
@@ -58,6 +60,14 @@ void Renderer::onPhase(FramePhase phase) {
     if (w <= 0 || h <= 0) return;  // minimised
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     drawFrame(w, h, 1.f);
+    // The size the 3D view is drawn at and whether it casts shadows, once each time they
+    // change (the quality settings, a resized window).
+    if (stats_.worldWidth && (stats_.worldWidth != shownView_.worldWidth || stats_.worldHeight != shownView_.worldHeight ||
+                              stats_.shadowPasses != shownView_.shadowPasses)) {
+        shownView_ = stats_;
+        world_.log().info("[Renderer] 3D view " + std::to_string(stats_.worldWidth) + " x " + std::to_string(stats_.worldHeight) +
+                          (stats_.shadowPasses ? ", shadows on" : ", shadows off"));
+    }
     // Captures asked for during this frame see exactly this frame.
     if (ScreenCapture* sc = ScreenCapture::of(world_)) sc->flush();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -76,7 +86,24 @@ void Renderer::drawFrame(int width, int height, float uiScale) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (!scene) return;
-    if (cam) drawWorld(*cam, *scene, width, height);
+    if (cam) {
+        // A lower resolution scale draws the 3D view smaller and stretches it over the frame.
+        const float share = scene->quality().resolutionScale;
+        const int vw = std::max(1, static_cast<int>(static_cast<float>(width) * share + 0.5f));
+        const int vh = std::max(1, static_cast<int>(static_cast<float>(height) * share + 0.5f));
+        GLint target = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+        if ((vw < width || vh < height) && P.scaled.bind(vw, vh)) {
+            glViewport(0, 0, vw, vh);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            drawWorld(*cam, *scene, vw, vh);
+            P.scaled.blitTo(static_cast<GLuint>(target), width, height);
+            glViewport(0, 0, width, height);
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+            drawWorld(*cam, *scene, width, height);
+        }
+    }
 
     // The screen layers over everything, in pixels (y up) of the output picture.
     if (scene->screenLayers().empty()) return;
@@ -89,14 +116,19 @@ void Renderer::drawWorld(const Camera& cam, const RenderScene& scene, int width,
     Passes& P = *passes_;
     const Light* light = scene.sun();
     FrameView view = FrameView::of(cam, light, width, height);
+    stats_.worldWidth = width;
+    stats_.worldHeight = height;
     view.lightBy(scene.nearestPointLights(view.cameraPosition, FrameView::kMaxPointLights), world_.time().time());
     if (cam.sky) P.sky.draw(view, stats_);
 
     MeshBatches::collect(scene, P.world, P.viewModel);
     P.particles.build(scene, view);
-    const bool shadows = light && light->shadows && P.shadow.available();
+    const bool shadows = scene.quality().shadows && light && light->shadows && P.shadow.available();
     Mat4 lightViewProj;
-    if (shadows) lightViewProj = P.shadow.draw(view, P.world, P.primitives, stats_);
+    if (shadows) {
+        lightViewProj = P.shadow.draw(view, P.world, P.primitives, stats_);
+        stats_.shadowPasses = 1;
+    }
     P.meshes.draw(view, P.world, P.primitives, P.shadow.depthMap(), shadows, lightViewProj, stats_);
     P.particles.draw(view, ParticlePass::Group::World, stats_);
 

@@ -45,6 +45,7 @@ private:
     struct Passes;
     std::unique_ptr<Passes> passes_;
     Stats stats_;
+    Stats shownView_;  // the view last told in the log
 };
 
 }  // namespace lw

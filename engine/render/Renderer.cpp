@@ -60,18 +60,27 @@ void Renderer::onPhase(FramePhase phase) {
     if (w <= 0 || h <= 0) return;  // minimised
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     drawFrame(w, h, 1.f);
-    // The size the 3D view is drawn at and whether it casts shadows, once each time they
-    // change (the quality settings, a resized window).
-    if (stats_.worldWidth && (stats_.worldWidth != shownView_.worldWidth || stats_.worldHeight != shownView_.worldHeight ||
-                              stats_.shadowPasses != shownView_.shadowPasses)) {
-        shownView_ = stats_;
-        world_.log().info("[Renderer] 3D view " + std::to_string(stats_.worldWidth) + " x " + std::to_string(stats_.worldHeight) +
-                          (stats_.shadowPasses ? ", shadows on" : ", shadows off"));
+    // The size the 3D view is drawn at and whether it casts shadows, each time the quality
+    // settings or the window's size change (the first frame says it too).
+    if (const RenderScene* scene = RenderScene::of(world_)) {
+        const RenderScene::Quality& q = scene->quality();
+        const Vec2i view = viewSize(w, h, q.resolutionScale);
+        if (view.x != toldView_.x || view.y != toldView_.y || q.shadows != toldShadows_) {
+            toldView_ = view;
+            toldShadows_ = q.shadows;
+            world_.log().info("[Renderer] 3D view " + std::to_string(view.x) + " x " + std::to_string(view.y) +
+                              (q.shadows ? ", shadows on" : ", shadows off"));
+        }
     }
     // Captures asked for during this frame see exactly this frame.
     if (ScreenCapture* sc = ScreenCapture::of(world_)) sc->flush();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     window_.swap();
+}
+
+Renderer::Vec2i Renderer::viewSize(int width, int height, float share) {
+    return {std::max(1, static_cast<int>(static_cast<float>(width) * share + 0.5f)),
+            std::max(1, static_cast<int>(static_cast<float>(height) * share + 0.5f))};
 }
 
 void Renderer::drawFrame(int width, int height, float uiScale) {
@@ -88,9 +97,8 @@ void Renderer::drawFrame(int width, int height, float uiScale) {
     if (!scene) return;
     if (cam) {
         // A lower resolution scale draws the 3D view smaller and stretches it over the frame.
-        const float share = scene->quality().resolutionScale;
-        const int vw = std::max(1, static_cast<int>(static_cast<float>(width) * share + 0.5f));
-        const int vh = std::max(1, static_cast<int>(static_cast<float>(height) * share + 0.5f));
+        const Vec2i view = viewSize(width, height, scene->quality().resolutionScale);
+        const int vw = view.x, vh = view.y;
         GLint target = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
         if ((vw < width || vh < height) && P.scaled.bind(vw, vh)) {

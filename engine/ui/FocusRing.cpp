@@ -31,9 +31,14 @@ void FocusRing::move(Way way, const std::vector<Rect>& rects) {
         focus_ = 0;
         return;
     }
-    const Vec2 d = direction(way), from = centre(rects[static_cast<size_t>(focus_)]);
-    // Ahead: the nearest that way, a step across counting double so a column is kept.
-    // None ahead: round to the one furthest back, the nearest across.
+    const Rect here = rects[static_cast<size_t>(focus_)];
+    const Vec2 d = direction(way), from = centre(here);
+    const bool sideways = d.y == 0.f;
+    // Ahead: the nearest of those level with this one (sharing some of its height for left and
+    // right, of its width for up and down), else the nearest, a step across counting double so
+    // a column is kept.
+    // None ahead: round to the one furthest back, the nearest across; none either way (left
+    // in a column): it stays.
     int best = -1, wrap = -1;
     float bestScore = std::numeric_limits<float>::max(), wrapAlong = 0.f, wrapAcross = 0.f;
     for (int i = 0; i < n; ++i) {
@@ -42,11 +47,14 @@ void FocusRing::move(Way way, const std::vector<Rect>& rects) {
         const float along = delta.x * d.x + delta.y * d.y;
         const float across = std::fabs(delta.x * d.y - delta.y * d.x);
         if (along > 0.5f) {
-            if (const float score = along + 2.f * across; score < bestScore) {
+            const Rect r = rects[static_cast<size_t>(i)];
+            const bool level = sideways ? r.min.y < here.max.y && r.max.y > here.min.y : r.min.x < here.max.x && r.max.x > here.min.x;
+            if (const float score = (level ? 0.f : 1e6f) + along + 2.f * across; score < bestScore) {
                 bestScore = score;
                 best = i;
             }
-        } else if (wrap < 0 || along < wrapAlong - 0.5f || (along < wrapAlong + 0.5f && across < wrapAcross)) {
+        } else if (along < -0.5f &&
+                   (wrap < 0 || along < wrapAlong - 0.5f || (along < wrapAlong + 0.5f && across < wrapAcross))) {
             wrap = i;
             wrapAlong = along;
             wrapAcross = across;

@@ -71,10 +71,8 @@ void MenuFocus::onSceneLoaded() { focused_ = nullptr; }
 void MenuFocus::onPhase(FramePhase phase) {
     if (phase != FramePhase::InputLatch) return;
     const std::vector<Button*> list = buttons();
-    if (list.empty()) {
-        focused_ = nullptr;
-        return;
-    }
+    // Under a card the ring keeps its button: closing the card finds it where it was.
+    if (list.empty()) return;
     UiSystem& ui = *world_.service<UiSystem>();
     std::vector<Rect> rects;
     for (Button* b : list) rects.push_back(ui.screenRect(b->object()).value_or(Rect{}));

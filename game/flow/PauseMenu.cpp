@@ -203,11 +203,18 @@ Rect PauseMenu::itemRect(int i) const {
     const float u = std::min(s.x, s.y);
     // The settings are many rows: thinner, and wide enough for a label and its value.
     const bool rows = card_ == Card::Settings;
-    const float w = u * (rows ? 0.95f : 0.6f), h = u * (rows ? 0.068f : 0.11f), gap = u * (rows ? 0.013f : 0.035f);
+    const float w = u * (rows ? 0.95f : 0.6f), h = u * (rows ? 0.072f : 0.11f), gap = u * (rows ? 0.014f : 0.035f);
     const int n = static_cast<int>(items().size());
-    const float total = static_cast<float>(n) * h + static_cast<float>(n - 1) * gap;
+    // The settings' page turn and Back share the last row, so a page fits over the banner.
+    const int settings = rows ? n - 2 : n, lines = rows ? settings + 1 : n;
+    const float total = static_cast<float>(lines) * h + static_cast<float>(lines - 1) * gap;
     const float top = s.y * 0.5f + total * 0.5f - u * 0.06f;
-    const float y1 = top - static_cast<float>(i) * (h + gap);
+    const float y1 = top - static_cast<float>(std::min(i, settings)) * (h + gap);
+    if (rows && i >= settings) {
+        const float x0 = s.x * 0.5f - w * 0.5f, half = (w - gap) * 0.5f;
+        const float left = i == settings ? x0 : x0 + half + gap;
+        return {{left, y1 - h}, {left + half, y1}};
+    }
     return {{s.x * 0.5f - w * 0.5f, y1 - h}, {s.x * 0.5f + w * 0.5f, y1}};
 }
 
@@ -268,7 +275,8 @@ void PauseMenu::readCard(const Input& in) {
     }
     std::vector<Rect> rects;
     for (int i = 0; i < n; ++i) rects.push_back(itemRect(i));
-    switch (ring_.read(in, rects, false)) {
+    // Left and right step a setting; on the buttons' row they go from one to the other.
+    switch (ring_.read(in, rects, settingAt(ring_.focus()) == nullptr)) {
         case FocusRing::Action::Back: back(); return;
         case FocusRing::Action::Left: nudge(ring_.focus(), -1); break;
         case FocusRing::Action::Right: nudge(ring_.focus(), +1); break;

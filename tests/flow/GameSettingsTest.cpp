@@ -322,24 +322,34 @@ TEST(GameSettings, TheSettingsCardHasTwoPagesThatFitAndTheKeysReachEveryRow) {
             g.w->service<lw::Screen>()->setSize(static_cast<int>(shape.x), static_cast<int>(shape.y));
             const float u = std::min(shape.x, shape.y);
             EXPECT_LE(menu->itemRect(0).max.y + u * 0.17f, shape.y) << "the title inside, at " << shape.x;
-            EXPECT_GE(menu->itemRect(8).min.y - u * 0.06f, 0.f) << "the last row inside, at " << shape.x;
+            // Clear of the menus' banner at the bottom (72 of 720 pixels).
+            EXPECT_GE(menu->itemRect(8).min.y, u * 0.1f) << "the last row above the banner, at " << shape.x;
+            EXPECT_EQ(menu->itemRect(7).min.y, menu->itemRect(8).min.y) << "the page turn and Back side by side";
             EXPECT_GE(menu->itemRect(0).min.x, 0.f);
             EXPECT_LE(menu->itemRect(0).max.x, shape.x);
         }
         g.w->service<lw::Screen>()->setSize(1280, 720);
-        // Down goes round the page: every row once, and back where it began.
-        const int first = menu->focus();
-        for (size_t i = 0; i < rows.size(); ++i) {
+        // The page turn and Back share the last row: right and left go between them there;
+        // down from the last setting comes to the page turn, and from there round to the top.
+        while (rows[static_cast<size_t>(menu->focus())] != rows[0]) key(lw::KeyCode::DownArrow);
+        for (size_t i = 0; i + 1 < rows.size(); ++i) {
             seen.insert(rows[static_cast<size_t>(menu->focus())]);
             key(lw::KeyCode::DownArrow);
         }
-        EXPECT_EQ(menu->focus(), first);
-        while (rows[static_cast<size_t>(menu->focus())] != "Back") key(lw::KeyCode::DownArrow);
-        key(lw::KeyCode::UpArrow);  // on the page turn
-        key(lw::KeyCode::Return);
+        EXPECT_EQ(menu->focus(), 0) << "round to the top";
+        key(lw::KeyCode::UpArrow);
+        EXPECT_EQ(rows[static_cast<size_t>(menu->focus())], page == 0 ? "More settings" : "Previous settings");
+        key(lw::KeyCode::RightArrow);
+        EXPECT_EQ(rows[static_cast<size_t>(menu->focus())], "Back");
+        seen.insert("Back");
+        key(lw::KeyCode::UpArrow);
+        EXPECT_EQ(menu->focus(), 6) << "up from Back is the last setting";
+        key(lw::KeyCode::DownArrow);
+        key(lw::KeyCode::Return);  // the page turn
     }
     EXPECT_EQ(menu->settingsPage(), 0) << "round to the first page";
     for (const GameSettings::Entry& e : GameSettings::entries()) EXPECT_TRUE(seen.count(e.label)) << e.label;
+    EXPECT_TRUE(seen.count("Previous settings") && seen.count("More settings"));
     key(lw::KeyCode::Return);  // to the second page again
     while (menu->items()[static_cast<size_t>(menu->focus())] != "Left-handed controls") key(lw::KeyCode::DownArrow);
     key(lw::KeyCode::RightArrow);

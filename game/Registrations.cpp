@@ -52,6 +52,7 @@ void game() {
     LW_COMPONENT(AimScript);
     LW_COMPONENT(FrameCounter);
     LW_COMPONENT(WinFigures);
+    LW_COMPONENT(MirroredWithControls);
     LW_COMPONENT(ClickToMove);
     LW_BEHAVIOUR(PlaySoundScript);
     LW_BEHAVIOUR(ZombieAttackingState);

@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectElement.h"
 #include "engine/ui/Text.h"
+#include "game/controls/MirroredWithControls.h"
 #include "game/controls/MobileInput.h"
 #include "game/debug/FrameCounter.h"
 #include "kits/FirstPersonController.h"
@@ -86,18 +87,20 @@ std::string GameSettings::shown(const std::string& key) const {
     return std::to_string(get(key)) + "%";
 }
 
-void GameSettings::noteControl(SceneObject& control) {
+void GameSettings::noteControl(SceneObject& control, bool mirrorOnly) {
     for (const Authored& a : authoredControls_)
         if (a.rect && &a.rect->object() == &control) return;  // a control that is both kinds
-    bool root = true;
+    bool root = !mirrorOnly;
     std::vector<SceneObject*> todo{&control};
     while (!todo.empty()) {
         SceneObject* o = todo.back();
         todo.pop_back();
         if (RectElement* r = o->getComponent<RectElement>())
             authoredControls_.push_back({Ref<RectElement>(r), r->anchorMin, r->anchorMax, r->pivot, r->anchoredPosition, r->sizeDelta, root});
-        for (Image* img : o->getComponents<Image>()) authoredAlpha_.push_back({Ref<Component>(img), img->color.a});
-        for (Text* t : o->getComponents<Text>()) authoredAlpha_.push_back({Ref<Component>(t), t->color.a});
+        if (!mirrorOnly) {
+            for (Image* img : o->getComponents<Image>()) authoredAlpha_.push_back({Ref<Component>(img), img->color.a});
+            for (Text* t : o->getComponents<Text>()) authoredAlpha_.push_back({Ref<Component>(t), t->color.a});
+        }
         for (int i = 0; i < o->childCount(); ++i) todo.push_back(o->child(i));
         root = false;
     }
@@ -111,11 +114,12 @@ void GameSettings::onSceneLoaded() {
     // edge lie over the weapon panel and stay where it is).
     for (const auto& o : world_.objects()) {
         if (!o->alive()) continue;
-        if (o->getComponent<OnScreenControl>()) noteControl(*o);
+        if (o->getComponent<OnScreenControl>()) noteControl(*o, false);
+        if (o->getComponent<MirroredWithControls>()) noteControl(*o, true);
         if (o->getComponent<MobileInput>())
             for (int i = 0; i < o->childCount(); ++i)
                 if (const RectElement* r = o->child(i)->getComponent<RectElement>(); r && r->anchorMin.y == 0.f)
-                    noteControl(*o->child(i));
+                    noteControl(*o->child(i), false);
     }
     apply();
     // On, the frame counter shows in every scene; off, a scene keeps its own choice (a test

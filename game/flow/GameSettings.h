@@ -71,7 +71,8 @@ private:
         Ref<Component> graphic;  // an Image or a Text
         float alpha;
     };
-    void noteControl(SceneObject& control);
+    // `mirrorOnly`: a HUD element beside the controls, which only changes sides with them.
+    void noteControl(SceneObject& control, bool mirrorOnly);
     void applyControls();
 
     World& world_;

@@ -78,9 +78,15 @@ void MenuFocus::onPhase(FramePhase phase) {
     for (Button* b : list) rects.push_back(ui.screenRect(b->object()).value_or(Rect{}));
     auto at = std::find(list.begin(), list.end(), focused_.get());
     if (at == list.end()) {
-        // A menu just up: the ring starts on its first button that does something.
-        auto open = std::find_if(list.begin(), list.end(), [](const Button* b) { return b->interactable; });
-        at = open != list.end() ? open : list.begin();
+        // A menu just up: the ring starts on its main button, the largest that does something
+        // (Play, the first level, Retry), the first of equals.
+        at = list.begin();
+        float largest = -1.f;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (const float area = rects[i].width() * rects[i].height(); list[i]->interactable && area > largest + 0.5f) {
+                largest = area;
+                at = list.begin() + static_cast<std::ptrdiff_t>(i);
+            }
     }
     ring_.setFocus(static_cast<int>(at - list.begin()));
     const Input& in = Input::of(world_);

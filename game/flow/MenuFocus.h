@@ -15,7 +15,8 @@ class World;
 // The keyboard and the pad on the content's menus: the main menu, the level select, and a
 // card of buttons shown in a level (the win and game-over screens, each a PointerCard). The
 // arrows or the D-pad move a ring from button to button, Enter or the pad's south button press
-// the one in it as a tap on it would (a locked level knocks and answers). Back is the pause
+// the one in it as a tap on it would (a locked level knocks and answers). The ring starts on
+// the menu's largest button that does something. Back is the pause
 // card's (the level select goes to the main menu, the main menu asks before quitting). Quiet
 // under a drawn card or an ad, and in play.
 class MenuFocus : public Service, public ScreenLayer {

@@ -196,6 +196,7 @@ TEST(GameSettings, LeftHandedMirrorsTheThumbControlsAndTheOpacityFadesThem) {
         before.push_back(ui->screenRect(*o).value_or(lw::Rect{}));
     }
     auto now = [&](size_t i) { return ui->screenRect(*g.w->findByPath(std::string("LevelCanvas/HUD/MobileUI/") + paths[i])).value_or(lw::Rect{}); };
+    const float healthAlpha = g.w->findByPath("LevelCanvas/HealthLabel")->getComponent<lw::Image>()->color.a;
     ASSERT_LT(before[1].max.x, width * 0.5f) << "the stick starts on the left";
     ASSERT_GT(before[0].min.x, width * 0.5f) << "the fire button on the right";
     g.settings->set("leftHanded", 1);
@@ -208,6 +209,12 @@ TEST(GameSettings, LeftHandedMirrorsTheThumbControlsAndTheOpacityFadesThem) {
     EXPECT_GT(now(1).min.x, width * 0.5f) << "the stick under the right thumb";
     EXPECT_LT(now(0).max.x, width * 0.5f) << "the fire button under the left";
     EXPECT_NEAR(now(4).min.x, before[4].min.x, 0.5f) << "the weapon button stays over its panel";
+    // The health label under the stick changes sides with it, keeping its look.
+    lw::SceneObject* health = g.w->findByPath("LevelCanvas/HealthLabel");
+    ASSERT_TRUE(health);
+    const lw::Rect healthNow = ui->screenRect(*health).value_or(lw::Rect{});
+    EXPECT_GT(healthNow.min.x, width * 0.5f);
+    EXPECT_FLOAT_EQ(health->getComponent<lw::Image>()->color.a, healthAlpha);
     g.settings->set("controlSize", 150);
     EXPECT_NEAR(now(0).width(), before[0].width() * 1.5f, 0.5f);
     EXPECT_NEAR(now(0).center().x, width - before[0].center().x, 0.5f) << "grown where the mirrored one stands";
@@ -219,6 +226,8 @@ TEST(GameSettings, LeftHandedMirrorsTheThumbControlsAndTheOpacityFadesThem) {
     const float imageAlpha = image->color.a, iconAlpha = icon->color.a, labelAlpha = label->color.a;
     g.settings->set("controlOpacity", 50);
     EXPECT_FLOAT_EQ(image->color.a, imageAlpha * 0.5f);
+    EXPECT_FLOAT_EQ(g.w->findByPath("LevelCanvas/HealthLabel")->getComponent<lw::Image>()->color.a, healthAlpha)
+        << "the HUD is not a control";
     EXPECT_FLOAT_EQ(icon->color.a, iconAlpha * 0.5f);
     EXPECT_FLOAT_EQ(label->color.a, labelAlpha * 0.5f);
     g.settings->set("controlOpacity", 100);

@@ -16,9 +16,9 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshBatches.h"
 #include "engine/render/MeshPass.h"
+#include "engine/render/OffscreenTarget.h"
 #include "engine/render/ParticlePass.h"
 #include "engine/render/RenderScene.h"
-#include "engine/render/ScaledTarget.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/ScreenLayer.h"
 #include "engine/render/ShadowPass.h"
@@ -37,7 +37,7 @@ struct Renderer::Passes {
     MeshPass meshes;
     ParticlePass particles;
     UiPass ui;
-    ScaledTarget scaled;
+    OffscreenTarget scaled;
     // The frame's batches, kept so their memory is reused.
     MeshBatches world, viewModel;
 };
@@ -170,18 +170,8 @@ bool Renderer::capture(const std::string& path, int multiplier) {
         world_.log().warning("[ScreenCapture] " + path + ": " + std::to_string(multiplier) +
                              " x the screen is too large to capture; saved at " + std::to_string(m) + " x");
     int w = sw * m, h = sh * m;
-    GLuint fbo = 0, color = 0, depth = 0;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    OffscreenTarget picture;
+    const bool ok = picture.bind(w, h);
     std::vector<uint8_t> px;
     if (ok) {
         Stats keep = stats_;
@@ -194,9 +184,6 @@ bool Renderer::capture(const std::string& path, int multiplier) {
         for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteRenderbuffers(1, &color);
-    glDeleteRenderbuffers(1, &depth);
-    glDeleteFramebuffers(1, &fbo);
     if (!ok) {
         world_.log().error("[ScreenCapture] " + path + " not written: no offscreen picture of " + std::to_string(w) +
                            " x " + std::to_string(h));

@@ -41,6 +41,13 @@ struct Game {
         w.step();
         settings = GameSettings::of(w.world());
     }
+    // A key pressed for a frame and let go.
+    void key(lw::KeyCode k) {
+        w.input().feedKey(k, true);
+        w.step();
+        w.input().feedKey(k, false);
+        w.step();
+    }
     void openLevel(int n) {
         w->prefs().setInt("unlockedLevel", n);
         lw::GameManager::I->LoadLevel(n);
@@ -314,12 +321,7 @@ TEST(GameSettings, AHitAndADeathPulseTheHapticsUnlessVibrationIsOff) {
 TEST(GameSettings, TheSettingsCardHasTwoPagesThatFitAndTheKeysReachEveryRow) {
     Game g;
     lw::PauseMenu* menu = lw::PauseMenu::of(g.w.world());
-    auto key = [&](lw::KeyCode k) {
-        g.w.input().feedKey(k, true);
-        g.w.step();
-        g.w.input().feedKey(k, false);
-        g.w.step();
-    };
+    auto key = [&](lw::KeyCode k) { g.key(k); };
     menu->openSettings();
     g.w.step();
     std::set<std::string> seen;
@@ -369,12 +371,7 @@ TEST(GameSettings, TheSettingsCardHasTwoPagesThatFitAndTheKeysReachEveryRow) {
 TEST(GameSettings, TheSettingsCardStepsThemWithTheKeysAndIsOpenedFromThePauseCardAndTheMainMenu) {
     Game g;
     lw::PauseMenu* menu = lw::PauseMenu::of(g.w.world());
-    auto key = [&](lw::KeyCode k) {
-        g.w.input().feedKey(k, true);
-        g.w.step();
-        g.w.input().feedKey(k, false);
-        g.w.step();
-    };
+    auto key = [&](lw::KeyCode k) { g.key(k); };
     // From the main menu's button: its Back closes the card.
     auto* ui = g.w->service<lw::UiSystem>();
     lw::SceneObject* button = g.w->findByPath("Canvas/MainMenu/Settings");

@@ -1,10 +1,10 @@
-#include "engine/render/ScaledTarget.h"
+#include "engine/render/OffscreenTarget.h"
 
 namespace lw {
 
-ScaledTarget::~ScaledTarget() { release(); }
+OffscreenTarget::~OffscreenTarget() { release(); }
 
-void ScaledTarget::release() {
+void OffscreenTarget::release() {
     if (color_) glDeleteRenderbuffers(1, &color_);
     if (depth_) glDeleteRenderbuffers(1, &depth_);
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
@@ -13,7 +13,7 @@ void ScaledTarget::release() {
     ok_ = false;
 }
 
-bool ScaledTarget::bind(int width, int height) {
+bool OffscreenTarget::bind(int width, int height) {
     if (!fbo_ || width != width_ || height != height_) {
         release();
         glGenFramebuffers(1, &fbo_);
@@ -34,7 +34,7 @@ bool ScaledTarget::bind(int width, int height) {
     return ok_;
 }
 
-void ScaledTarget::blitTo(GLuint target, int width, int height) const {
+void OffscreenTarget::blitTo(GLuint target, int width, int height) const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);

@@ -49,7 +49,7 @@ std::vector<Button*> MenuFocus::buttons() const {
     if (!ui || quiet()) return out;
     // A card of buttons over the level has them all; a menu scene has every button it shows.
     const PointerCard* card = world_.findFirst<PointerCard>();
-    if (!card && !world_.findFirst<MainMenu>() && !world_.findFirst<levelMenu>()) return out;
+    if (!card && !menuScene_) return out;
     for (const UiSystem::Element& e : ui->layout()) {
         Button* b = e.object->getComponent<Button>();
         if (!b || !b->enabled() || e.rect.width() <= 0.f || e.rect.height() <= 0.f) continue;
@@ -66,7 +66,10 @@ Button* MenuFocus::focused() const {
     return std::find(list.begin(), list.end(), f) != list.end() ? f : nullptr;
 }
 
-void MenuFocus::onSceneLoaded() { focused_ = nullptr; }
+void MenuFocus::onSceneLoaded() {
+    focused_ = nullptr;
+    menuScene_ = world_.findFirst<MainMenu>() || world_.findFirst<levelMenu>();
+}
 
 void MenuFocus::onPhase(FramePhase phase) {
     if (phase != FramePhase::InputLatch) return;

@@ -45,6 +45,7 @@ private:
     World& world_;
     FocusRing ring_;
     Ref<Button> focused_;
+    bool menuScene_ = false;  // the main menu or the level select
 };
 
 }  // namespace lw

@@ -90,19 +90,19 @@ std::string GameSettings::shown(const std::string& key) const {
 void GameSettings::noteControl(SceneObject& control, bool mirrorOnly) {
     for (const Authored& a : authoredControls_)
         if (a.rect && &a.rect->object() == &control) return;  // a control that is both kinds
-    bool root = !mirrorOnly;
+    // The control's own rectangle changes size and side; its parts (a stick's ring and knob,
+    // a button's icon and label) stay where they are inside it, so a stick that brings its
+    // ring to the thumb still measures from its own corner.
+    if (RectElement* r = control.getComponent<RectElement>())
+        authoredControls_.push_back({Ref<RectElement>(r), r->anchorMin, r->anchorMax, r->pivot, r->anchoredPosition, r->sizeDelta, !mirrorOnly});
+    if (mirrorOnly) return;
     std::vector<SceneObject*> todo{&control};
     while (!todo.empty()) {
         SceneObject* o = todo.back();
         todo.pop_back();
-        if (RectElement* r = o->getComponent<RectElement>())
-            authoredControls_.push_back({Ref<RectElement>(r), r->anchorMin, r->anchorMax, r->pivot, r->anchoredPosition, r->sizeDelta, root});
-        if (!mirrorOnly) {
-            for (Image* img : o->getComponents<Image>()) authoredAlpha_.push_back({Ref<Component>(img), img->color.a});
-            for (Text* t : o->getComponents<Text>()) authoredAlpha_.push_back({Ref<Component>(t), t->color.a});
-        }
+        for (Image* img : o->getComponents<Image>()) authoredAlpha_.push_back({Ref<Component>(img), img->color.a});
+        for (Text* t : o->getComponents<Text>()) authoredAlpha_.push_back({Ref<Component>(t), t->color.a});
         for (int i = 0; i < o->childCount(); ++i) todo.push_back(o->child(i));
-        root = false;
     }
 }
 
@@ -135,7 +135,7 @@ void GameSettings::applyControls() {
     for (const Authored& a : authoredControls_) {
         RectElement* r = a.rect.get();
         if (!r) continue;
-        r->sizeDelta = a.root ? a.sizeDelta * size : a.sizeDelta;
+        r->sizeDelta = a.resize ? a.sizeDelta * size : a.sizeDelta;
         r->anchorMin = a.anchorMin;
         r->anchorMax = a.anchorMax;
         r->pivot = a.pivot;

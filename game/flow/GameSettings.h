@@ -65,7 +65,7 @@ private:
     struct Authored {
         Ref<RectElement> rect;
         Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
-        bool root;  // a control itself, not a part of one: only these change size
+        bool resize;  // a control (not a HUD element that only changes sides with them)
     };
     struct AuthoredAlpha {
         Ref<Component> graphic;  // an Image or a Text

@@ -195,7 +195,7 @@ TEST(GameSettings, LeftHandedMirrorsTheThumbControlsAndTheOpacityFadesThem) {
     g.openLevel(1);
     auto* ui = g.w->service<lw::UiSystem>();
     const float width = lw::Screen::size(g.w.world()).x;
-    const char* paths[] = {"FireButton", "MoveStick/Ring", "LookZone", "JumpButton", "ActiveWeaponButton"};
+    const char* paths[] = {"FireButton", "MoveStick", "LookZone", "JumpButton", "ActiveWeaponButton", "MoveStick/Ring"};
     std::vector<lw::Rect> before;
     for (const char* p : paths) {
         lw::SceneObject* o = g.w->findByPath(std::string("LevelCanvas/HUD/MobileUI/") + p);
@@ -204,7 +204,7 @@ TEST(GameSettings, LeftHandedMirrorsTheThumbControlsAndTheOpacityFadesThem) {
     }
     auto now = [&](size_t i) { return ui->screenRect(*g.w->findByPath(std::string("LevelCanvas/HUD/MobileUI/") + paths[i])).value_or(lw::Rect{}); };
     const float healthAlpha = g.w->findByPath("LevelCanvas/HealthLabel")->getComponent<lw::Image>()->color.a;
-    ASSERT_LT(before[1].max.x, width * 0.5f) << "the stick starts on the left";
+    ASSERT_LT(before[5].max.x, width * 0.5f) << "the stick starts on the left";
     ASSERT_GT(before[0].min.x, width * 0.5f) << "the fire button on the right";
     g.settings->set("leftHanded", 1);
     for (size_t i = 0; i < 4; ++i) {
@@ -213,7 +213,18 @@ TEST(GameSettings, LeftHandedMirrorsTheThumbControlsAndTheOpacityFadesThem) {
         EXPECT_NEAR(now(i).max.x, width - before[i].min.x, 0.5f);
         EXPECT_NEAR(now(i).min.y, before[i].min.y, 0.5f);
     }
-    EXPECT_GT(now(1).min.x, width * 0.5f) << "the stick under the right thumb";
+    EXPECT_GT(now(5).min.x, width * 0.5f) << "the stick's ring under the right thumb";
+    // The stick still brings its ring to the thumb and steers from there.
+    {
+        const lw::Vec2 thumb{now(1).max.x - 150.f, now(1).min.y + 150.f};
+        g.w.input().feedTouch(5, lw::TouchPhase::Began, thumb);
+        g.w.step();
+        EXPECT_NEAR(now(5).center().x, thumb.x, 1.f);
+        EXPECT_NEAR(now(5).center().y, thumb.y, 1.f);
+        g.w.input().feedTouch(5, lw::TouchPhase::Ended, thumb);
+        g.w.step();
+        EXPECT_GT(now(5).min.x, width * 0.5f) << "back at rest on the right";
+    }
     EXPECT_LT(now(0).max.x, width * 0.5f) << "the fire button under the left";
     EXPECT_NEAR(now(4).min.x, before[4].min.x, 0.5f) << "the weapon button stays over its panel";
     // The health label under the stick changes sides with it, keeping its look.
@@ -241,7 +252,7 @@ TEST(GameSettings, LeftHandedMirrorsTheThumbControlsAndTheOpacityFadesThem) {
     g.settings->set("controlSize", 100);
     g.settings->set("leftHanded", 0);
     EXPECT_FLOAT_EQ(image->color.a, imageAlpha);
-    for (size_t i = 0; i < 5; ++i) {
+    for (size_t i = 0; i < 6; ++i) {
         EXPECT_NEAR(now(i).min.x, before[i].min.x, 0.01f) << paths[i];
         EXPECT_NEAR(now(i).max.y, before[i].max.y, 0.01f) << paths[i];
     }

@@ -163,3 +163,57 @@ TEST(MenuFocus, ADrawnCardKeepsItsKeysFromTheMenuUnderIt) {
     EXPECT_FALSE(m.w->quitRequested());
     EXPECT_EQ(m.focusedName(), "Play");
 }
+
+// Every drawn card by the pad alone: the D-pad reaches each of its buttons (the settings' Back
+// sideways from the page turn beside it) and east closes it.
+TEST(MenuFocus, TheDPadReachesEveryButtonOfEveryDrawnCard) {
+    Menus m(2);
+    lw::PauseMenu* cards = lw::PauseMenu::of(m.w.world());
+    auto reached = [&] {
+        std::set<std::string> seen;
+        const auto items = cards->items();
+        for (size_t i = 0; i <= items.size(); ++i) {
+            seen.insert(items[static_cast<size_t>(cards->focus())]);
+            m.pad(GamepadButton::DPadDown);
+        }
+        // The settings' last row: Back beside the page turn.
+        while (cards->focus() != static_cast<int>(items.size()) - 2) m.pad(GamepadButton::DPadDown);
+        m.pad(GamepadButton::DPadRight);
+        seen.insert(items[static_cast<size_t>(cards->focus())]);
+        return seen == std::set<std::string>(items.begin(), items.end());
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        lw::PauseMenu::Card card;
+    };
+    const Case cases[] = {
+        {"quit question", [&] { m.pad(GamepadButton::East); }, lw::PauseMenu::Card::QuitConfirm},
+        {"settings", [&] { cards->openSettings(); }, lw::PauseMenu::Card::Settings},
+        {"reset question", [&] {
+             m.w->scenes().load("LevelSelect");
+             m.w.step(2);
+             cards->askResetProgress();
+         }, lw::PauseMenu::Card::ResetConfirm},
+        {"pause card", [&] {
+             lw::GameManager::I->LoadLevel(1);
+             m.w.step(2);
+             m.pad(GamepadButton::Start);
+         }, lw::PauseMenu::Card::Pause},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        m.w.step();
+        ASSERT_EQ(cards->card(), c.card);
+        EXPECT_TRUE(reached());
+        if (c.card == lw::PauseMenu::Card::Settings) {
+            cards->press(static_cast<int>(cards->items().size()) - 2);  // the second page
+            m.w.step();
+            EXPECT_EQ(cards->settingsPage(), 1);
+            EXPECT_TRUE(reached());
+        }
+        m.pad(GamepadButton::East);
+        EXPECT_EQ(cards->card(), lw::PauseMenu::Card::None);
+    }
+}

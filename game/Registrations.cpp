@@ -51,6 +51,8 @@ void game() {
     LW_COMPONENT(GunController);
     LW_COMPONENT(AimScript);
     LW_COMPONENT(FrameCounter);
+    LW_COMPONENT(WinFigures);
+    LW_COMPONENT(MirroredWithControls);
     LW_COMPONENT(ClickToMove);
     LW_BEHAVIOUR(PlaySoundScript);
     LW_BEHAVIOUR(ZombieAttackingState);
@@ -60,6 +62,9 @@ void game() {
     LW_SERVICE(GameSounds);
     LW_SERVICE(Pause);
     LW_SERVICE(Settings);
+    LW_SERVICE(PlayerPulse);
+    LW_SERVICE(MenuFocus);
+    LW_SERVICE(LevelFigures);
 }
 
 }  // namespace lw::registration

@@ -63,8 +63,13 @@ void AudioService::followListener() {
     }
 }
 
+void AudioService::setChannelGains(float music, float effects) {
+    musicGain_ = std::clamp(music, 0.f, 1.f);
+    effectsGain_ = std::clamp(effects, 0.f, 1.f);
+}
+
 VoiceMix AudioService::mixFor(const AudioSource& s, float scale) const {
-    float gain = std::clamp(s.volume, 0.f, 1.f) * std::max(scale, 0.f);
+    float gain = std::clamp(s.volume, 0.f, 1.f) * std::max(scale, 0.f) * (s.music ? musicGain_ : effectsGain_);
     float blend = std::clamp(s.spatialBlend, 0.f, 1.f);
     VoiceMix m;
     if (blend <= 0.f) {

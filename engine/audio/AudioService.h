@@ -43,6 +43,13 @@ public:
     SceneObject* mainCamera() const;
     Vec3 listenerPosition() const { return listenerPosition_; }
 
+    // The gain of every music source (AudioSource::music) and of every other one, 0 to 1,
+    // over the source's own volume; heard from the next frame on, by the voices already
+    // sounding too.
+    void setChannelGains(float music, float effects);
+    float musicGain() const { return musicGain_; }
+    float effectsGain() const { return effectsGain_; }
+
     // How a voice of `source` at `scale` is heard from the listener right now.
     VoiceMix mixFor(const AudioSource& source, float scale) const;
 
@@ -77,6 +84,8 @@ private:
     Quat listenerRotation_{};
     bool suspended_ = false;
     bool held_ = false;
+    float musicGain_ = 1.f;
+    float effectsGain_ = 1.f;
 };
 
 }  // namespace lw

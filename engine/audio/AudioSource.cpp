@@ -16,6 +16,7 @@ LW_REGISTER_AS(lw::AudioSource, AudioSource) {
     t.field("spatialBlend", &lw::AudioSource::spatialBlend);
     t.field("minDistance", &lw::AudioSource::minDistance);
     t.field("maxDistance", &lw::AudioSource::maxDistance);
+    t.field("music", &lw::AudioSource::music);
     t.op("Play", &lw::AudioSource::play);
     t.op("Stop", &lw::AudioSource::stop);
 }

@@ -24,6 +24,9 @@ public:
     float spatialBlend = 0.f;   // 0 flat .. 1 positioned in 3D
     float minDistance = 1.f;    // full volume up to here
     float maxDistance = 500.f;  // no further fading beyond here
+    // Music and ambience rather than an effect: the player sets the two apart (the audio
+    // service's channel gains).
+    bool music = false;
 
     // The smallest minDistance used, so that a source on the listener does not divide by 0.
     static constexpr float kMinDistance = 0.01f;

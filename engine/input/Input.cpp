@@ -6,11 +6,16 @@
 
 #include "engine/core/ServiceRegistry.h"
 #include "engine/core/World.h"
+#include "engine/input/Haptics.h"
 
 // First of all: the window's driver and the input script feed it before anything reads it.
 LW_REGISTER_SERVICE(Input, 0, [](lw::World& w) { lw::Input::of(w); });
 
 namespace lw {
+
+void Input::pulse(float strength, float seconds) const {
+    if (haptics_ && strength > 0.f && seconds > 0.f) haptics_->pulse(std::min(strength, 1.f), seconds);
+}
 
 Input& Input::of(World& world) {
     if (Input* in = world.service<Input>()) return *in;

@@ -14,6 +14,7 @@
 
 namespace lw {
 
+class Haptics;
 class World;
 
 // What the devices did, as the game reads it during a frame. Device drivers (the window's
@@ -99,6 +100,10 @@ public:
     void releaseAll();  // focus lost: nothing stays held
     // Told of every event fed from now on (null: nobody); the tap outlives its use here.
     void setTap(InputTap* tap) { tap_ = tap; }
+    // What `pulse` shakes (null: nothing, as headless); it outlives its use here.
+    void setHaptics(Haptics* haptics) { haptics_ = haptics; }
+    // A short shake of the phone or the pad; nothing without a device.
+    void pulse(float strength, float seconds) const;
 
     // Frame boundary.
     void beginFrame();
@@ -110,6 +115,7 @@ private:
     void applyMouseButton(int button, bool down);
     void pushTouch(int id, TouchPhase phase, Vec2 pos);
     InputTap* tap_ = nullptr;
+    Haptics* haptics_ = nullptr;
     static size_t idx(KeyCode k) { return static_cast<size_t>(k); }
     static constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
     static constexpr size_t kPadButtons = static_cast<size_t>(GamepadButton::Count);

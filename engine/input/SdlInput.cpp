@@ -71,6 +71,32 @@ GamepadAxis SdlInput::padAxisFromSdl(int a) {
     }
 }
 
+SdlInput::SdlInput(Input& input) : input_(input) { input_.setHaptics(this); }
+
+SdlInput::~SdlInput() {
+    input_.setHaptics(nullptr);
+    if (haptic_) SDL_HapticClose(haptic_);
+}
+
+void SdlInput::pulse(float strength, float seconds) {
+    const auto ms = static_cast<Uint32>(std::clamp(seconds, 0.f, 5.f) * 1000.f);
+    const auto level = static_cast<Uint16>(std::clamp(strength, 0.f, 1.f) * 65535.f);
+    for (const Pad& p : pads_)
+        if (p.controller) SDL_GameControllerRumble(p.controller, level, level, ms);  // a pad without motors says no
+    if (!hapticTried_) {
+        hapticTried_ = true;
+        // Haptics are not part of the window's start-up: a machine without them still runs.
+        if (SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0 && SDL_NumHaptics() > 0) {
+            haptic_ = SDL_HapticOpen(0);
+            if (haptic_ && SDL_HapticRumbleInit(haptic_) != 0) {
+                SDL_HapticClose(haptic_);
+                haptic_ = nullptr;
+            }
+        }
+    }
+    if (haptic_) SDL_HapticRumblePlay(haptic_, std::clamp(strength, 0.f, 1.f), ms);
+}
+
 void SdlInput::notePad(int32_t instance, _SDL_GameController* controller) {
     for (auto& p : pads_)
         if (p.instance == instance) {

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "engine/input/Gamepad.h"
+#include "engine/input/Haptics.h"
 #include "engine/input/KeyCode.h"
 
 union SDL_Event;
 struct _SDL_GameController;
+struct _SDL_Haptic;
 
 namespace lw {
 
@@ -17,10 +19,16 @@ class Input;
 // Positions become drawable pixels with y up, the way the game and the UI read them; stick
 // y becomes up-positive too. Controllers are opened as SDL reports them and closed when
 // they go; SDL_Quit closes whatever is still open, so this class does not outlive SDL's
-// duty to do it.
-class SdlInput {
+// duty to do it. It is also the input's haptics: a pulse rumbles every open pad and the
+// device's own vibrator (a phone's), whichever are there.
+class SdlInput : public Haptics {
 public:
-    explicit SdlInput(Input& input) : input_(input) {}
+    explicit SdlInput(Input& input);
+    ~SdlInput() override;
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
+
+    void pulse(float strength, float seconds) override;
 
     // `windowW/H`: the window in SDL's points; `drawableW/H`: its pixels (differ on high DPI).
     // True when the event was input.
@@ -42,6 +50,10 @@ private:
     };
     void notePad(int32_t instance, _SDL_GameController* controller);
     std::vector<Pad> pads_;
+    // The device's vibrator, opened on the first pulse; `hapticTried_` keeps a machine without
+    // one from asking again every hit.
+    _SDL_Haptic* haptic_ = nullptr;
+    bool hapticTried_ = false;
 };
 
 }  // namespace lw

@@ -32,6 +32,12 @@ void RenderScene::remove(Camera* c) { cameras_.remove(c); }
 void RenderScene::add(Light* l) { lights_.add(l); }
 void RenderScene::remove(Light* l) { lights_.remove(l); }
 
+void RenderScene::setQuality(Quality q) {
+    // Not a number reads as full size.
+    q.resolutionScale = q.resolutionScale >= 0.25f ? std::min(q.resolutionScale, 1.f) : (q.resolutionScale < 0.25f ? 0.25f : 1.f);
+    quality_ = q;
+}
+
 RenderScene* RenderScene::of(World& world) { return world.service<RenderScene>(); }
 
 Light* RenderScene::sun() const {

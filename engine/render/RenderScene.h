@@ -65,6 +65,15 @@ public:
     // The number of the view-model layer in the content's settings; -1 when it has none.
     int viewModelLayer() const;
 
+    // How much the GPU is asked to do: the sun's shadow map drawn or not, and the 3D view
+    // drawn at a share of the screen's size and stretched over it (the UI stays sharp).
+    struct Quality {
+        bool shadows = true;
+        float resolutionScale = 1.f;  // kept within 0.25 to 1
+    };
+    void setQuality(Quality q);
+    const Quality& quality() const { return quality_; }
+
     // Drawn over the world by ascending `order`, then in the order they were added.
     void addScreenLayer(ScreenLayer* layer, int order);
     void removeScreenLayer(ScreenLayer* layer);
@@ -72,6 +81,7 @@ public:
 
 private:
     World& world_;
+    Quality quality_;
     CreationList<MeshRenderer> meshes_;
     CreationList<ParticleSystem> particles_;
     CreationList<Camera> cameras_;

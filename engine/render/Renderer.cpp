@@ -16,6 +16,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshBatches.h"
 #include "engine/render/MeshPass.h"
+#include "engine/render/OffscreenTarget.h"
 #include "engine/render/ParticlePass.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/ScreenCapture.h"
@@ -36,6 +37,7 @@ struct Renderer::Passes {
     MeshPass meshes;
     ParticlePass particles;
     UiPass ui;
+    OffscreenTarget scaled;
     // The frame's batches, kept so their memory is reused.
     MeshBatches world, viewModel;
 };
@@ -58,10 +60,27 @@ void Renderer::onPhase(FramePhase phase) {
     if (w <= 0 || h <= 0) return;  // minimised
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     drawFrame(w, h, 1.f);
+    // The size the 3D view is drawn at and whether it casts shadows, each time the quality
+    // settings or the window's size change (the first frame says it too).
+    if (const RenderScene* scene = RenderScene::of(world_)) {
+        const RenderScene::Quality& q = scene->quality();
+        const Vec2i view = viewSize(w, h, q.resolutionScale);
+        if (view.x != toldView_.x || view.y != toldView_.y || q.shadows != toldShadows_) {
+            toldView_ = view;
+            toldShadows_ = q.shadows;
+            world_.log().info("[Renderer] 3D view " + std::to_string(view.x) + " x " + std::to_string(view.y) +
+                              (q.shadows ? ", shadows on" : ", shadows off"));
+        }
+    }
     // Captures asked for during this frame see exactly this frame.
     if (ScreenCapture* sc = ScreenCapture::of(world_)) sc->flush();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     window_.swap();
+}
+
+Renderer::Vec2i Renderer::viewSize(int width, int height, float share) {
+    return {std::max(1, static_cast<int>(static_cast<float>(width) * share + 0.5f)),
+            std::max(1, static_cast<int>(static_cast<float>(height) * share + 0.5f))};
 }
 
 void Renderer::drawFrame(int width, int height, float uiScale) {
@@ -76,7 +95,23 @@ void Renderer::drawFrame(int width, int height, float uiScale) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (!scene) return;
-    if (cam) drawWorld(*cam, *scene, width, height);
+    if (cam) {
+        // A lower resolution scale draws the 3D view smaller and stretches it over the frame.
+        const Vec2i view = viewSize(width, height, scene->quality().resolutionScale);
+        const int vw = view.x, vh = view.y;
+        GLint target = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+        if ((vw < width || vh < height) && P.scaled.bind(vw, vh)) {
+            glViewport(0, 0, vw, vh);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            drawWorld(*cam, *scene, vw, vh);
+            P.scaled.blitTo(static_cast<GLuint>(target), width, height);
+            glViewport(0, 0, width, height);
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+            drawWorld(*cam, *scene, width, height);
+        }
+    }
 
     // The screen layers over everything, in pixels (y up) of the output picture.
     if (scene->screenLayers().empty()) return;
@@ -89,14 +124,19 @@ void Renderer::drawWorld(const Camera& cam, const RenderScene& scene, int width,
     Passes& P = *passes_;
     const Light* light = scene.sun();
     FrameView view = FrameView::of(cam, light, width, height);
+    stats_.worldWidth = width;
+    stats_.worldHeight = height;
     view.lightBy(scene.nearestPointLights(view.cameraPosition, FrameView::kMaxPointLights), world_.time().time());
     if (cam.sky) P.sky.draw(view, stats_);
 
     MeshBatches::collect(scene, P.world, P.viewModel);
     P.particles.build(scene, view);
-    const bool shadows = light && light->shadows && P.shadow.available();
+    const bool shadows = scene.quality().shadows && light && light->shadows && P.shadow.available();
     Mat4 lightViewProj;
-    if (shadows) lightViewProj = P.shadow.draw(view, P.world, P.primitives, stats_);
+    if (shadows) {
+        lightViewProj = P.shadow.draw(view, P.world, P.primitives, stats_);
+        stats_.shadowPasses = 1;
+    }
     P.meshes.draw(view, P.world, P.primitives, P.shadow.depthMap(), shadows, lightViewProj, stats_);
     P.particles.draw(view, ParticlePass::Group::World, stats_);
 
@@ -130,18 +170,8 @@ bool Renderer::capture(const std::string& path, int multiplier) {
         world_.log().warning("[ScreenCapture] " + path + ": " + std::to_string(multiplier) +
                              " x the screen is too large to capture; saved at " + std::to_string(m) + " x");
     int w = sw * m, h = sh * m;
-    GLuint fbo = 0, color = 0, depth = 0;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    OffscreenTarget picture;
+    const bool ok = picture.bind(w, h);
     std::vector<uint8_t> px;
     if (ok) {
         Stats keep = stats_;
@@ -154,9 +184,6 @@ bool Renderer::capture(const std::string& path, int multiplier) {
         for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteRenderbuffers(1, &color);
-    glDeleteRenderbuffers(1, &depth);
-    glDeleteFramebuffers(1, &fbo);
     if (!ok) {
         world_.log().error("[ScreenCapture] " + path + " not written: no offscreen picture of " + std::to_string(w) +
                            " x " + std::to_string(h));

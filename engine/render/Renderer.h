@@ -44,7 +44,15 @@ private:
     Window& window_;
     struct Passes;
     std::unique_ptr<Passes> passes_;
+    struct Vec2i {
+        int x = 0, y = 0;
+    };
+    // The 3D view's size in a frame of `width` x `height` at a resolution scale of `share`.
+    static Vec2i viewSize(int width, int height, float share);
+
     Stats stats_;
+    Vec2i toldView_;  // the view last told in the log
+    bool toldShadows_ = false;
 };
 
 }  // namespace lw

@@ -68,6 +68,7 @@ Window::Window(World& world, const std::string& title, int width, int height)
 }
 
 Window::~Window() {
+    impl_->input.reset();  // it closes its haptics while SDL is still up
     if (impl_->gl) SDL_GL_DeleteContext(impl_->gl);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
     SDL_Quit();

@@ -21,7 +21,12 @@ Color Button::stateTint() const {
 }
 
 bool Button::click() {
-    if (!interactable || !isActiveAndEnabled()) return false;
+    if (!isActiveAndEnabled()) return false;
+    if (!interactable) {
+        auto refused = refused_;  // a copy: a listener may change the button
+        for (auto& fn : refused) fn();
+        return false;
+    }
     Ref<Button> self(this);
     // Copies: a handler may rebind the button or load a scene.
     auto bindings = onClick;

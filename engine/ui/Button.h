@@ -26,6 +26,9 @@ public:
     void removeListener(int id);
     void removeAllListeners();
     size_t listenerCount() const { return listeners_.size(); }
+    // Told of a click the button ignored because it is not interactable (a locked level
+    // answers with what opens it).
+    void addRefusedListener(std::function<void()> fn) { refused_.push_back(std::move(fn)); }
 
     // A press and release on the button; false when it was ignored.
     bool click();
@@ -42,6 +45,7 @@ private:
         std::function<void()> fn;
     };
     std::vector<Listener> listeners_;
+    std::vector<std::function<void()>> refused_;
     int nextId_ = 1;
     bool pressed_ = false;
 };

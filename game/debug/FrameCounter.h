@@ -11,8 +11,9 @@ namespace lw {
 class Text;
 
 // A corner read-out of the frame time and rate, smoothed so it can be read, for checking how
-// a scene runs. The key switches it on and off; the setting "debug.frameCounter" (true or
-// false), when present, decides whether it shows when the scene starts, over `shown`.
+// a scene runs. The key switches it on and off; the player's setting sets `shown`, and the
+// content setting "debug.frameCounter" (true or false), when present, decides over both
+// whether it shows when the scene starts.
 class FrameCounter : public Component {
   public:
     Ref<Text> label;  // a label under this object, written while shown
@@ -26,6 +27,8 @@ class FrameCounter : public Component {
     // "16.7 ms (60 fps)" for a frame of `seconds`.
     static std::string textFor(float seconds);
     float smoothedSeconds() const { return average_; }
+    // Shown or hidden now (the player's settings do this).
+    void setShown(bool on) { show(on); }
 
   private:
     void show(bool on);

@@ -11,10 +11,13 @@
 
 namespace lw {
 
+class Component;
 class RectElement;
+class SceneObject;
 class World;
 
-// The player's settings: volume, look, the on-screen controls' size, the frame counter.
+// The player's settings: volume, look, the on-screen controls, vibration, the frame counter
+// and the graphics quality.
 // Kept in a file of their own beside the preferences ("player-settings.json" in the same folder),
 // through the same careful store (Prefs): saved atomically, a damaged file set aside and
 // read as the defaults with a message, so resetting the progress never touches them and a
@@ -28,7 +31,9 @@ public:
         const char* label;
         int min, max, step, standard;
         bool percent;
+        int page;  // the settings card shows one page at a time, so it fits a phone's height
     };
+    static constexpr int kPages = 2;
     static const std::vector<Entry>& entries();
     static const Entry* entry(const std::string& key);
 
@@ -49,15 +54,31 @@ public:
     // "100%", "On", "Off".
     std::string shown(const std::string& key) const;
 
-    // Puts every setting into the game now.
+    // Puts every setting into the game now (the frame counter is switched by set() and shown
+    // on each scene load when on).
     void apply();
     void onSceneLoaded() override;
 
 private:
+    // An element of the on-screen controls as the scene made it: a size, an opacity and the
+    // left-handed layout are worked out from this, so they never drift.
+    struct Authored {
+        Ref<RectElement> rect;
+        Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+        bool resize;  // a control (not a HUD element that only changes sides with them)
+    };
+    struct AuthoredAlpha {
+        Ref<Component> graphic;  // an Image or a Text
+        float alpha;
+    };
+    // `mirrorOnly`: a HUD element beside the controls, which only changes sides with them.
+    void noteControl(SceneObject& control, bool mirrorOnly);
+    void applyControls();
+
     World& world_;
     Prefs store_;
-    // The on-screen controls' sizes as the scene made them, so a size is a share of those.
-    std::vector<std::pair<Ref<RectElement>, Vec2>> authoredControls_;
+    std::vector<Authored> authoredControls_;
+    std::vector<AuthoredAlpha> authoredAlpha_;
 };
 
 }  // namespace lw

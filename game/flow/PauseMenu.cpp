@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/ServiceRegistry.h"
+#include "engine/core/Format.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/CardPainter.h"
@@ -27,6 +28,8 @@ constexpr int kLayerOrder = 90;
 const std::vector<std::string> kPauseItems{"Resume", "Settings", "Home"};
 const std::vector<std::string> kQuitItems{"Quit", "Cancel"};
 const std::vector<std::string> kResetItems{"Reset", "Cancel"};
+constexpr const char* kNextPage = "More settings";
+constexpr const char* kPreviousPage = "Previous settings";
 
 bool pressedAt(const Input& in, Rect r) {
     // The desktop cursor is locked to the view in play: a click there is a shot, not a press.
@@ -34,10 +37,6 @@ bool pressedAt(const Input& in, Rect r) {
     for (const Touch& t : in.touches())
         if (t.phase == TouchPhase::Began && r.contains(t.position)) pressed = true;
     return pressed;
-}
-
-bool backPressed(const Input& in) {
-    return in.getKeyDown(KeyCode::Escape) || in.getKeyDown(KeyCode::Back) || in.getPadButtonDown(GamepadButton::East);
 }
 
 }  // namespace
@@ -73,7 +72,8 @@ void PauseMenu::open(Card card) {
     // The UI hears nothing under the card: what it holds now is let go now.
     if (UiSystem* ui = world_.service<UiSystem>()) ui->cancelAllPointers();
     // Quitting and resetting cannot be taken back: those questions start on Cancel.
-    focus_ = card == Card::QuitConfirm || card == Card::ResetConfirm ? 1 : 0;
+    ring_.setFocus(card == Card::QuitConfirm || card == Card::ResetConfirm ? 1 : 0);
+    page_ = 0;
     if (!cursorHeld_) {
         Input::of(world_).holdCursorFree();
         cursorHeld_ = true;
@@ -98,7 +98,8 @@ std::vector<std::string> PauseMenu::items() const {
         case Card::ResetConfirm: return kResetItems;
         case Card::Settings: {
             std::vector<std::string> rows;
-            for (const GameSettings::Entry& e : GameSettings::entries()) rows.emplace_back(e.label);
+            for (const char* key : pageKeys()) rows.emplace_back(GameSettings::entry(key)->label);
+            rows.emplace_back(page_ + 1 < GameSettings::kPages ? kNextPage : kPreviousPage);
             rows.emplace_back("Back");
             return rows;
         }
@@ -107,10 +108,18 @@ std::vector<std::string> PauseMenu::items() const {
     return {};
 }
 
+std::vector<const char*> PauseMenu::pageKeys() const {
+    std::vector<const char*> keys;
+    for (const GameSettings::Entry& e : GameSettings::entries())
+        if (e.page == page_) keys.push_back(e.key);
+    return keys;
+}
+
 const char* PauseMenu::settingAt(int i) const {
-    const auto& list = GameSettings::entries();
-    if (card_ != Card::Settings || i < 0 || i >= static_cast<int>(list.size())) return nullptr;
-    return list[static_cast<size_t>(i)].key;
+    if (card_ != Card::Settings) return nullptr;
+    const std::vector<const char*> keys = pageKeys();
+    if (i < 0 || i >= static_cast<int>(keys.size())) return nullptr;
+    return keys[static_cast<size_t>(i)];
 }
 
 void PauseMenu::openSettings() {
@@ -162,6 +171,10 @@ void PauseMenu::press(int i) {
         openSettings();
     } else if (item == "Back") {
         back();
+    } else if (item == kNextPage || item == kPreviousPage) {
+        // Two pages: a turn goes to the other one, the focus on its own turn.
+        page_ = (page_ + 1) % GameSettings::kPages;
+        ring_.setFocus(static_cast<int>(items().size()) - 2);
     }
 }
 
@@ -170,7 +183,7 @@ void PauseMenu::back() {
         resume();
     } else if (card_ == Card::Settings && fromPause_) {
         card_ = Card::Pause;
-        focus_ = 1;  // back on Settings
+        ring_.setFocus(1);  // back on Settings
     } else if (card_ != Card::None) {
         close();
     }
@@ -192,9 +205,16 @@ Rect PauseMenu::itemRect(int i) const {
     const bool rows = card_ == Card::Settings;
     const float w = u * (rows ? 0.95f : 0.6f), h = u * (rows ? 0.072f : 0.11f), gap = u * (rows ? 0.014f : 0.035f);
     const int n = static_cast<int>(items().size());
-    const float total = static_cast<float>(n) * h + static_cast<float>(n - 1) * gap;
+    // The settings' page turn and Back share the last row, so a page fits over the banner.
+    const int settings = rows ? n - 2 : n, lines = rows ? settings + 1 : n;
+    const float total = static_cast<float>(lines) * h + static_cast<float>(lines - 1) * gap;
     const float top = s.y * 0.5f + total * 0.5f - u * 0.06f;
-    const float y1 = top - static_cast<float>(i) * (h + gap);
+    const float y1 = top - static_cast<float>(std::min(i, settings)) * (h + gap);
+    if (rows && i >= settings) {
+        const float x0 = s.x * 0.5f - w * 0.5f, half = (w - gap) * 0.5f;
+        const float left = i == settings ? x0 : x0 + half + gap;
+        return {{left, y1 - h}, {left + half, y1}};
+    }
     return {{s.x * 0.5f - w * 0.5f, y1 - h}, {s.x * 0.5f + w * 0.5f, y1}};
 }
 
@@ -216,6 +236,7 @@ void PauseMenu::onFocusChanged(bool hasFocus) {
 void PauseMenu::onPhase(FramePhase phase) {
     if (phase != FramePhase::InputLatch) return;
     const Input& in = Input::of(world_);
+    tookInput_ = card_ != Card::None || otherHold();
     if (card_ != Card::None) readCard(in);
     else if (!otherHold()) readPlay(in);
 }
@@ -252,21 +273,24 @@ void PauseMenu::readCard(const Input& in) {
         }
         return;
     }
-    if (backPressed(in)) {
-        back();
-        return;
+    std::vector<Rect> rects;
+    for (int i = 0; i < n; ++i) rects.push_back(itemRect(i));
+    // Left and right step a setting; on the buttons' row they go from one to the other.
+    switch (ring_.read(in, rects, settingAt(ring_.focus()) == nullptr)) {
+        case FocusRing::Action::Back: back(); return;
+        case FocusRing::Action::Left: nudge(ring_.focus(), -1); break;
+        case FocusRing::Action::Right: nudge(ring_.focus(), +1); break;
+        case FocusRing::Action::Press: press(ring_.focus()); return;
+        case FocusRing::Action::Moved:
+        case FocusRing::Action::None: break;
     }
-    if (in.getKeyDown(KeyCode::LeftArrow) || in.getPadButtonDown(GamepadButton::DPadLeft)) nudge(focus_, -1);
-    if (in.getKeyDown(KeyCode::RightArrow) || in.getPadButtonDown(GamepadButton::DPadRight)) nudge(focus_, +1);
-    if (in.getKeyDown(KeyCode::UpArrow) || in.getPadButtonDown(GamepadButton::DPadUp)) focus_ = (focus_ + n - 1) % n;
-    if (in.getKeyDown(KeyCode::DownArrow) || in.getPadButtonDown(GamepadButton::DPadDown)) focus_ = (focus_ + 1) % n;
     for (int i = 0; i < n; ++i) {
-        const Rect r = itemRect(i);
-        if (in.mouseDelta() != Vec2{} && r.contains(in.mousePosition())) focus_ = i;
+        const Rect r = rects[static_cast<size_t>(i)];
+        if (in.mouseDelta() != Vec2{} && r.contains(in.mousePosition())) ring_.setFocus(i);
         if (pressedAt(in, r)) {
             // A setting's row: its left half steps down, its right half up.
             if (settingAt(i)) {
-                focus_ = i;
+                ring_.setFocus(i);
                 Vec2 at = in.mousePosition();
                 for (const Touch& t : in.touches())
                     if (t.phase == TouchPhase::Began && r.contains(t.position)) at = t.position;
@@ -277,7 +301,6 @@ void PauseMenu::readCard(const Input& in) {
             return;
         }
     }
-    if (in.getKeyDown(KeyCode::Return) || in.getPadButtonDown(GamepadButton::South)) press(focus_);
 }
 
 void PauseMenu::paint(Painter& p, float scale) {
@@ -303,7 +326,7 @@ void PauseMenu::paint(Painter& p, float scale) {
     const Rect panel{{first.min.x - u * 0.06f, last.min.y - u * 0.06f}, {first.max.x + u * 0.06f, first.max.y + u * 0.17f}};
     CardPainter::quad(p, panel, "roundedSmall", Color{0.1f, 0.11f, 0.15f, 0.96f});
     const std::string title = card_ == Card::Pause          ? "Paused"
-                              : card_ == Card::Settings     ? "Settings"
+                              : card_ == Card::Settings     ? format("Settings {0}/{1}", page_ + 1, GameSettings::kPages)
                               : card_ == Card::ResetConfirm ? "Reset progress?"
                                                             : "Quit the game?";
     const GameSettings* settings = GameSettings::of(world_);
@@ -311,7 +334,7 @@ void PauseMenu::paint(Painter& p, float scale) {
                       TextAnchor::MiddleCenter, accent);
     for (int i = 0; i < n; ++i) {
         const Rect r = itemRect(i).scaled(scale);
-        const bool focused = i == focus_;
+        const bool focused = i == ring_.focus();
         if (focused) {
             // The focus ring: the keys and the pad press this one.
             const float ring = std::max(2.f, u * 0.008f);

@@ -7,6 +7,7 @@
 #include "engine/core/Service.h"
 #include "engine/render/Rect.h"
 #include "engine/render/ScreenLayer.h"
+#include "engine/ui/FocusRing.h"
 
 namespace lw {
 
@@ -52,7 +53,9 @@ public:
 
     // The card's buttons, top to bottom, and the one the keys and the pad are on.
     std::vector<std::string> items() const;
-    int focus() const { return focus_; }
+    int focus() const { return ring_.focus(); }
+    // The settings card's page (0 first); its last rows but Back turn the page.
+    int settingsPage() const { return page_; }
     // Presses the card's button `i` (as a click on it does).
     void press(int i);
     // Left (-1) or right (+1) on the card's button `i`: a setting steps down or up.
@@ -62,6 +65,9 @@ public:
     Rect pauseButton() const;
     // The scene on screen is a level: one the level manager plays, neither menu.
     bool inLevel() const { return place_ == Place::Level; }
+    // A card (or another hold) had the keys at this frame's input: what it took is not the
+    // menu's under it.
+    bool tookInput() const { return tookInput_; }
 
     // ---- Service, FrameHold, ScreenLayer ----
     void onPhase(FramePhase phase) override;
@@ -77,8 +83,9 @@ private:
     void open(Card card);
     void close();
     void back();
-    // The setting behind the settings card's button `i`, or null (its Back).
+    // The setting behind the settings card's button `i`, or null (its page turn, its Back).
     const char* settingAt(int i) const;
+    std::vector<const char*> pageKeys() const;
     void readCard(const Input& in);
     void readPlay(const Input& in);
     bool otherHold() const;
@@ -86,7 +93,9 @@ private:
     World& world_;
     Card card_ = Card::None;
     Place place_ = Place::Other;
-    int focus_ = 0;
+    FocusRing ring_;
+    bool tookInput_ = false;
+    int page_ = 0;
     bool cursorHeld_ = false;
     bool fromPause_ = false;
     bool pauseOnFocusLoss_ = true;  // the settings card was opened from the pause card

@@ -1,17 +1,13 @@
 #include "game/flow/levelMenu.h"
 
-#include <optional>
-
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/core/DetMath.h"
 #include "engine/core/Format.h"
-#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectElement.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiSystem.h"
 #include "game/ads/AdService.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PauseMenu.h"
@@ -40,6 +36,13 @@ void levelMenu::buttonstoArray() {
     int n = container->childCount();
     Buttons.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) Buttons[static_cast<size_t>(i)] = container->child(i)->getComponent<Button>();
+    // A locked level pressed (a tap, or Enter on it in the focus ring) answers.
+    Ref<levelMenu> self(this);
+    for (int i = 0; i < n; ++i)
+        if (Button* b = Buttons[static_cast<size_t>(i)].get())
+            b->addRefusedListener([self, i] {
+                if (levelMenu* menu = self.get()) menu->answerLocked(i + 1);
+            });
 }
 
 void levelMenu::UpdateLevelButtons() {
@@ -51,15 +54,6 @@ void levelMenu::UpdateLevelButtons() {
         // A locked level shows its padlock; content without one just looks disabled.
         if (SceneObject* lock = b->object().find(kLockName)) lock->setActive(!b->interactable);
     }
-}
-
-int levelMenu::lockedLevelAt(Vec2 at) const {
-    const UiSystem* ui = world().service<UiSystem>();
-    if (!ui) return 0;
-    for (SceneObject* o = ui->hitTest(at); o; o = o->parent())
-        for (size_t i = 0; i < Buttons.size(); ++i)
-            if (Button* b = Buttons[i].get(); b && &b->object() == o) return b->interactable ? 0 : static_cast<int>(i) + 1;
-    return 0;
 }
 
 void levelMenu::answerLocked(int level) {
@@ -78,13 +72,6 @@ void levelMenu::answerLocked(int level) {
 }
 
 void levelMenu::onUpdate() {
-    const Input& in = Input::of(world());
-    std::optional<Vec2> pressed;
-    if (in.getMouseButtonDown(0)) pressed = in.mousePosition();
-    for (const Touch& t : in.touches())
-        if (t.phase == TouchPhase::Began) pressed = t.position;
-    if (pressed)
-        if (int level = lockedLevelAt(*pressed)) answerLocked(level);
     if (answerLeft_ <= 0.f) return;
     // Real time: the menus run at any time scale.
     answerLeft_ -= world().time().realDeltaTime();

@@ -42,8 +42,6 @@ public:
 private:
     void buttonstoArray();
     void UpdateLevelButtons();
-    // A press on the screen at `at` lands on a locked level's button: that level, else 0.
-    int lockedLevelAt(Vec2 at) const;
     void answerLocked(int level);
 
     std::string hintText_;  // the hint's own text, put back after an answer

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "game/flow/LevelFigures.h"
 #include "game/props/ExplosiveBarrelScript.h"
 #include "game/weapons/GlobalReferences.h"
 #include "game/zombies/Enemy.h"
@@ -37,8 +38,10 @@ void Bullet::onCollisionEnter(const Collision& collision) {
     }
     if (hit.compareTag("Enemy")) {
         log.info("Hit an enemy");
-        if (Enemy* enemy = hit.getComponent<Enemy>(); enemy && !enemy->isDead)
+        if (Enemy* enemy = hit.getComponent<Enemy>(); enemy && !enemy->isDead) {
+            if (LevelFigures* figures = LevelFigures::of(world())) figures->noteHit();
             enemy->TakeDamage(bulletDamage);
+        }
         CreateBloodSprayEffect(collision);  // a dead body bleeds too
         world().destroy(&object());
     }

@@ -13,6 +13,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/audio/SoundManager.h"
 #include "game/controls/FieldkitInputs.h"
+#include "game/flow/LevelFigures.h"
 #include "game/hud/HUDManager.h"
 #include "game/weapons/Bullet.h"
 
@@ -113,6 +114,7 @@ void Weapon::FireWeapon() {
     // A burst follow-up that falls due after a reload began is dropped, and the burst ends.
     if (isReloading) return;
     bulletsLeft -= 1;
+    if (LevelFigures* figures = LevelFigures::of(world())) figures->noteShot();
     if (HUDManager* hud = HUDManager::Instance.get()) hud->UpdateHUD();
     world().log().info(format("[{0}] Tembak! Sisa Magazine: {1}, Total: {2}", thisWeaponModel,
                               bulletsLeft, totalAmmo));

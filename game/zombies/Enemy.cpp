@@ -8,6 +8,7 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "game/audio/SoundManager.h"
+#include "game/flow/LevelFigures.h"
 
 LW_REGISTER_AS(lw::Enemy, Enemy) {
     t.field("isDead", &lw::Enemy::isDead);
@@ -40,6 +41,8 @@ void Enemy::TakeDamage(int damageAmount) {
     if (HP <= 0) {
         const int r = world().random().range(0, 2);
         if (anim) anim->setTrigger(r == 0 ? "DIE1" : "DIE2");
+        if (!isDead)
+            if (LevelFigures* figures = LevelFigures::of(world())) figures->noteKill();
         isDead = true;
         if (auto* body = getComponent<CapsuleCollider>()) body->setEnabled(false);
         if (NavAgent* agent = navAgent.get()) agent->setEnabled(false);

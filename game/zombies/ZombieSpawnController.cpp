@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelFigures.h"
 #include "game/flow/ScreenFader.h"
 #include "game/hud/HUDManager.h"
 #include "game/player/Player.h"
@@ -140,6 +141,7 @@ void ZombieSpawnController::EndMatch() {
     // A dead player keeps the match open: the next cooldown tries again, until a revive.
     if (Player* p = world().findFirst<Player>(); p && p->isDead) return;
     matchEnded = true;
+    if (LevelFigures* figures = LevelFigures::of(world())) figures->finish(currentWave, maxWaves);
     if (Text* label = WaveOverui.get()) label->object().setActive(false);
     if (Text* label = cooldownCounterUI.get()) label->text = "0";
     if (GameManager* gm = GameManager::I.get()) gm->CompleteLevel();

@@ -53,7 +53,8 @@ TEST(RangePictures, BarrelsGoOffAndBottlesShatterWhileTheCounterRuns) {
     // The band of the barrel row, across the middle of the view.
     const int rowStart = count(start, 200, 360, 1080, 420, barrelRed);
     EXPECT_GT(rowStart, 40) << "five red barrels in a row";
-    EXPECT_GT(count(start, 1000, 15, 1260, 50, counterText), 20) << "the frame counter's text";
+    // Top middle, under where a level's wave badge stands.
+    EXPECT_GT(count(start, 500, 133, 780, 172, counterText), 20) << "the frame counter's text";
     // The zoom itself is checked headless (AimScript tests): in a loaded suite the aimed capture
     // came out unlike a quiet run's, so the picture is kept for looking at only.
     EXPECT_EQ(zoomed.w, start.w);

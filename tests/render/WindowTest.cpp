@@ -82,6 +82,40 @@ TEST_P(WindowApi, TheDemoSceneIsDrawnLitWithItsUiAndCapturedToPng) {
 
 INSTANTIATE_TEST_SUITE_P(DesktopAndEs, WindowApi, ::testing::Values("0", "1"));
 
+// The player's graphics quality: shadows off skips the sun's shadow map, a resolution scale of
+// a half draws the 3D view at half the size and stretches it over the window (the picture, the
+// UI and the screenshot keep the window's full size).
+TEST(Window, TheQualitySettingsSkipTheShadowMapAndDrawTheViewSmaller) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";
+    struct Run {
+        const char* settings;
+        const char* view;
+    };
+    Picture pictures[2];
+    int n = 0;
+    for (const Run& run : {Run{"{}", "[Renderer] 3D view 1280 x 720, shadows on"},
+                           Run{R"({"shadows": 0, "resolutionScale": 50})", "[Renderer] 3D view 640 x 360, shadows off"}}) {
+        SCOPED_TRACE(run.settings);
+        lw::test::TempDir dir;
+        lw::test::writeFile(dir.file("player-settings.json"), run.settings);
+        lw::test::writeFile(dir.file("script.txt"), "3 screenshot " + dir.file("frame.png") + "\n4 quit\n");
+        fs::copy(std::string(LW_FIXTURES_DIR) + "/render", dir.file("demo"), fs::copy_options::recursive);
+        lw::test::copyFonts(dir.file("demo"));
+        auto r = lw::test::runLastwaveWindowed(
+            {"--content", dir.file("demo"), "--prefs", dir.file("prefs.json"), "--input", dir.file("script.txt")});
+        SKIP_WITHOUT_DISPLAY(r);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find(run.view), std::string::npos) << r.out;
+        pictures[n] = load(dir.file("frame.png"));
+        EXPECT_EQ(pictures[n].w, 1280);
+        EXPECT_EQ(pictures[n].h, 720);
+        ++n;
+    }
+    // The stretched view is the same scene: the sky at the horizon keeps its colour.
+    auto full = pictures[0].at(20, 300), half = pictures[1].at(20, 300);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(full[c], half[c], 10) << c;
+}
+
 // The view-model scene: from inside a wall's face, a red box on the "ViewModel" layer and a
 // blue one on the default layer, both inside the wall; a glowing (additive) particle in the
 // world at the lower left, whose blending must not reach the view model; over it a canvas

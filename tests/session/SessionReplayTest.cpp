@@ -16,13 +16,13 @@ namespace {
 
 bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
-// The log less what only a window's devices say as they open (the sound device, the GL
-// driver): a headless replay has neither.
+// The log less what only a window's devices say (the sound device as it opens, the GL
+// driver and the renderer's view): a headless replay has neither.
 std::string gameLines(const std::string& log) {
     std::istringstream in(log);
     std::string out;
     for (std::string l; std::getline(in, l);) {
-        if (l.starts_with("f=0 ") && (contains(l, "[Audio]") || contains(l, "[Renderer]"))) continue;
+        if ((l.starts_with("f=0 ") && contains(l, "[Audio]")) || contains(l, " info [Renderer] ")) continue;
         out += l + "\n";
     }
     return out;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 
 #include "tests/support/RunProgram.h"
@@ -8,6 +9,17 @@
 using lw::test::TempDir;
 
 namespace {
+
+// The frame ("f=") and the game time ("t=") a log line carries.
+struct Stamp {
+    long frame = -1;
+    double time = 0.0;
+};
+Stamp stampOf(const std::string& line) {
+    Stamp s;
+    std::sscanf(line.c_str(), "f=%ld t=%lf", &s.frame, &s.time);
+    return s;
+}
 
 int countLines(const std::string& out, const std::string& part) {
     std::istringstream in(out);
@@ -43,4 +55,28 @@ TEST(GunScenario, LevelOneIsClearedWithTheGunsAlone) {
               std::string::npos);
     EXPECT_NE(log.find("info [GameManager] Unlock Level 2"), std::string::npos);
     EXPECT_NE(lw::test::readFile(dir.file("prefs.json")).find("2"), std::string::npos);
+
+    // The win screen's figures are what happened up to the end of the match: its game time,
+    // the nine zombies, the three waves, and the hits on living zombies over the shots fired
+    // (at least three hits for each zombie; a body hit after its death is no hit).
+    std::istringstream in(log);
+    Stamp end;
+    int shots = 0, enemyHits = 0;
+    std::string figures;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("[ZombieSpawnController] All waves completed.") != std::string::npos) end = stampOf(line);
+        if (end.frame < 0 && line.find("Tembak!") != std::string::npos) ++shots;
+        if (end.frame < 0 && line.find("info Hit an enemy") != std::string::npos) ++enemyHits;
+        if (auto at = line.find("[WinFigures] "); at != std::string::npos) figures = line.substr(at + 13);
+    }
+    ASSERT_GE(end.frame, 0);
+    ASSERT_GT(shots, 0);
+    const long whole = static_cast<long>(end.time);  // the level is the run's first scene
+    const std::string time = std::to_string(whole / 60) + ":" + (whole % 60 < 10 ? "0" : "") + std::to_string(whole % 60);
+    const std::string expected = "Time " + time + "   Kills 9   Waves 3/3   Accuracy ";
+    ASSERT_EQ(figures.substr(0, expected.size()), expected) << figures;
+    const int accuracy = std::stoi(figures.substr(expected.size()));
+    EXPECT_GE(accuracy, 27 * 100 / shots);
+    EXPECT_LE(accuracy, enemyHits * 100 / shots);
+    EXPECT_EQ(figures.back(), '%');
 }

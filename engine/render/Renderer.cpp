@@ -89,7 +89,10 @@ void Renderer::drawWorld(const Camera& cam, const RenderScene& scene, int width,
     Passes& P = *passes_;
     const Light* light = scene.sun();
     FrameView view = FrameView::of(cam, light, width, height);
-    view.lightBy(scene.nearestPointLights(view.cameraPosition, FrameView::kMaxPointLights), world_.time().time());
+    const double now = world_.time().time();
+    view.lightBy(pointLights_.update(scene.nearestPointLights(view.cameraPosition, FrameView::kMaxPointLights),
+                                     FrameView::kMaxPointLights, now),
+                 now);
     if (cam.sky) P.sky.draw(view, stats_);
 
     MeshBatches::collect(scene, P.world, P.viewModel);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Service.h"
+#include "engine/render/PointLightFader.h"
 #include "engine/render/RenderStats.h"
 
 namespace lw {
@@ -44,6 +45,7 @@ private:
     Window& window_;
     struct Passes;
     std::unique_ptr<Passes> passes_;
+    PointLightFader pointLights_;  // the main view's lamps, faded in and out as they change
     Stats stats_;
 };
 

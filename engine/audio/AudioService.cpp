@@ -86,13 +86,22 @@ VoiceMix AudioService::mixFor(const AudioSource& s, float scale) const {
 }
 
 SceneObject* AudioService::playClipAtPoint(const AudioClip* clip, Vec3 position, float volume) {
+    return playTemporary(clip, position, volume, 1.f, false);
+}
+
+SceneObject* AudioService::playOneShot(const AudioClip* clip, float volume) {
+    return playTemporary(clip, {}, volume, 0.f, true);
+}
+
+SceneObject* AudioService::playTemporary(const AudioClip* clip, Vec3 position, float volume, float spatialBlend, bool keep) {
     if (!clip) return nullptr;
-    SceneObject* o = world_.createObject("TempAudio");
+    SceneObject* o = world_.createObject(keep ? "OneShotAudio" : "TempAudio");
+    if (keep) world_.keepAcrossLoads(o);
     o->transform().setPosition(position);
     auto* src = o->addComponent<AudioSource>();
     src->clip = clip;
     src->volume = volume;
-    src->spatialBlend = 1.f;
+    src->spatialBlend = spatialBlend;
     src->play();
     temporaries_.push_back(src);
     return o;

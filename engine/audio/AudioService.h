@@ -36,6 +36,10 @@ public:
     // Plays `clip` once at `position` from a temporary positioned source, whose object is
     // removed when the clip has ended. Null (and nothing plays) without a clip.
     SceneObject* playClipAtPoint(const AudioClip* clip, Vec3 position, float volume = 1.f);
+    // Plays `clip` once, flat, from a temporary source the service owns: it is kept across
+    // scene loads, so a sound started by what loads the next scene (a button's click) plays
+    // to its end. Removed when the clip has ended; null (and nothing plays) without a clip.
+    SceneObject* playOneShot(const AudioClip* clip, float volume = 1.f);
 
     // The object the listener follows: the main viewpoint's (the camera's), else the first
     // active object tagged "MainCamera"; null when there is neither, and the listener stays at the origin.
@@ -73,6 +77,7 @@ public:
 
 private:
     void followListener();
+    SceneObject* playTemporary(const AudioClip* clip, Vec3 position, float volume, float spatialBlend, bool keep);
 
     World& world_;
     std::unique_ptr<AudioBackend> backend_;

@@ -19,6 +19,7 @@ LW_REGISTER_AS(lw::AudioSource, AudioSource) {
     t.field("music", &lw::AudioSource::music);
     t.op("Play", &lw::AudioSource::play);
     t.op("Stop", &lw::AudioSource::stop);
+    t.op("PlayDetached", &lw::AudioSource::playDetached);
 }
 
 namespace lw {
@@ -82,6 +83,11 @@ void AudioSource::play() {
     if (!service_ || !isActiveAndEnabled()) return;
     delayed_ = false;
     startOwnClip();
+}
+
+void AudioSource::playDetached() {
+    if (!service_ || !isActiveAndEnabled()) return;
+    service_->playOneShot(clip, volume);
 }
 
 void AudioSource::playDelayed(float seconds) {

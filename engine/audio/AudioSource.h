@@ -38,6 +38,9 @@ public:
     // The same, `seconds` of game time from now; the source counts as playing meanwhile, so
     // callers that wait for silence do not schedule it again and again.
     void playDelayed(float seconds);
+    // The source's own clip once at its volume, flat, on a voice the audio service owns and
+    // keeps across scene loads: for a sound set off by what unloads this source's scene.
+    void playDetached();
     // Everything on the source: its clip, a pending delayed start and all one-shots.
     void stop();
     bool isPlaying() const;

@@ -766,6 +766,72 @@ int NavMesh::wantedAvoidance(const NavAgent& a, Vec3 focus) const {
     return want;
 }
 
+void NavMesh::partOverlaps() {
+    // The crowd resolves contacts with a few rounds of pushes among each agent's nearest
+    // neighbours; in a dense crowd jammed in a lane that leaves some pairs standing inside
+    // each other, walking as one. A pair nearer than half their radii apart is parted here,
+    // each taking half the way along the mesh. Pairs are found by a sweep along x over the
+    // active agents (in slot order, then x: the same every run), each pair once.
+    dtCrowd& crowd = *impl_->crowd;
+    std::vector<dtCrowdAgent*> active(static_cast<size_t>(std::max(impl_->capacity, 1)));
+    active.resize(static_cast<size_t>(crowd.getActiveAgents(active.data(), static_cast<int>(active.size()))));
+    std::erase_if(active, [](const dtCrowdAgent* a) { return a->state != DT_CROWDAGENT_STATE_WALKING; });
+    float widest = 0.f;
+    for (const dtCrowdAgent* a : active) widest = std::max(widest, a->params.radius);
+    std::stable_sort(active.begin(), active.end(), [](const dtCrowdAgent* a, const dtCrowdAgent* b) { return a->npos[0] < b->npos[0]; });
+    const float sweep = 2.f * widest * kOverlapShare * kPartTo;
+    for (size_t i = 0; i < active.size(); ++i) {
+        dtCrowdAgent* a = active[i];
+        for (size_t j = i + 1; j < active.size() && active[j]->npos[0] - a->npos[0] <= sweep; ++j) {
+            dtCrowdAgent* b = active[j];
+            const float reach = (a->params.radius + b->params.radius) * kOverlapShare;
+            Vec3 apart{b->npos[0] - a->npos[0], 0.f, b->npos[2] - a->npos[2]};
+            const float d = apart.length();
+            if (d >= reach || std::abs(b->npos[1] - a->npos[1]) > std::max(a->params.height, b->params.height)) continue;
+            // Right on top of each other: across the first one's way, or along x standing.
+            if (d > 1e-4f) {
+                apart = apart * (1.f / d);
+            } else {
+                const Vec3 across{a->vel[2], 0.f, -a->vel[0]};
+                apart = across.length() > 1e-4f ? across.normalized() : Vec3{1.f, 0.f, 0.f};
+            }
+            const float half = (reach * kPartTo - d) * 0.5f;
+            const Vec3 pa{a->npos[0] - apart.x * half, a->npos[1], a->npos[2] - apart.z * half};
+            const Vec3 pb{b->npos[0] + apart.x * half, b->npos[1], b->npos[2] + apart.z * half};
+            a->corridor.movePosition(&pa.x, impl_->query, &impl_->filter);
+            std::copy(a->corridor.getPos(), a->corridor.getPos() + 3, a->npos);
+            b->corridor.movePosition(&pb.x, impl_->query, &impl_->filter);
+            std::copy(b->corridor.getPos(), b->corridor.getPos() + 3, b->npos);
+        }
+    }
+}
+
+void NavMesh::keepOutOf(NavAgent& a, Vec3 centre, float radius) {
+    dtCrowdAgent* ag = impl_->crowd->getEditableAgent(a.agentIndex_);
+    const Vec3 at = vec(ag->npos);
+    Vec3 away{at.x - centre.x, 0.f, at.z - centre.z};
+    const float d = away.length();
+    if (d >= radius) return;
+    if (d > 1e-4f) {
+        away = away * (1.f / d);
+    } else {
+        // Right on the centre: back along the way it came, or any fixed way.
+        const Vec3 v{-ag->vel[0], 0.f, -ag->vel[2]};
+        away = v.length() > 1e-4f ? v.normalized() : Vec3{0.f, 0.f, 1.f};
+    }
+    const Vec3 out{centre.x + away.x * radius, at.y, centre.z + away.z * radius};
+    ag->corridor.movePosition(&out.x, impl_->query, &impl_->filter);
+    std::copy(ag->corridor.getPos(), ag->corridor.getPos() + 3, ag->npos);
+    // What was left of its way in goes, so it does not lean on the edge and bounce.
+    for (float* v : {ag->vel, ag->nvel, ag->dvel}) {
+        const float in = v[0] * away.x + v[2] * away.z;
+        if (in < 0.f) {
+            v[0] -= away.x * in;
+            v[2] -= away.z * in;
+        }
+    }
+}
+
 void NavMesh::onPhase(FramePhase phase) {
     if (phase != FramePhase::Navigation || !impl_->crowd) return;
     float dt = world_.time().deltaTime();
@@ -801,11 +867,17 @@ void NavMesh::onPhase(FramePhase phase) {
             a->lastParams_ = now;
         }
     }
-    if (dt > 0.f) crowd.update(dt, nullptr);
+    if (dt > 0.f) {
+        crowd.update(dt, nullptr);
+        partOverlaps();
+    }
+    const SceneObject* clearOf = keepClear_.get();
+    const Vec3 clearAt = clearOf ? clearOf->transform().position() : Vec3{};
     for (NavAgent* a : agents) {
         if (a->agentIndex_ < 0) continue;
         const dtCrowdAgent* ag = crowd.getAgent(a->agentIndex_);
         if (!ag || !ag->active) continue;
+        if (clearOf && ag->state == DT_CROWDAGENT_STATE_WALKING) keepOutOf(*a, clearAt, keepClearRadius_ + a->radius);
         a->simPosition_ = vec(ag->npos);
         a->velocity_ = vec(ag->vel);
         if (a->hasPath_ && !a->arrived_) {

@@ -58,6 +58,16 @@ public:
     // care, where nobody sees the difference. Without a focus every agent gets full care.
     void setAvoidanceFocus(const SceneObject* focus) { focus_ = focus; }
     const SceneObject* avoidanceFocus() const { return focus_.get(); }
+    // Keeps every agent's centre at least `radius` plus the agent's own radius from `who`
+    // (on the ground plane): a crowd pressing in, whose pushes the agents pass on to each
+    // other, does not shove one into the space of someone who is not an agent (the player).
+    // The agent slides out along the mesh; walls still hold it. Null: nobody.
+    void setKeepClear(const SceneObject* who, float radius) {
+        keepClear_ = who;
+        keepClearRadius_ = radius;
+    }
+    const SceneObject* keepClear() const { return keepClear_.get(); }
+    float keepClearRadius() const { return keepClearRadius_; }
     // How carefully the agent steers round others now: 0 full, 1 coarse, 2 not at all.
     int avoidanceLevel(const NavAgent& a) const;
 
@@ -79,10 +89,17 @@ private:
     bool nearestPoly(Vec3 p, Vec3 halfExtents, Vec3& out, unsigned int& ref) const;
     float pathLength(const NavAgent& a) const;
     int wantedAvoidance(const NavAgent& a, Vec3 focus) const;
+    void keepOutOf(NavAgent& a, Vec3 centre, float radius);
+    void partOverlaps();
+    // Pairs nearer than this share of their radii together are parted, to this many times it.
+    static constexpr float kOverlapShare = 0.5f;
+    static constexpr float kPartTo = 1.25f;
 
     World& world_;
     NavMeshSettings settings_;
     Ref<const SceneObject> focus_;
+    Ref<const SceneObject> keepClear_;
+    float keepClearRadius_ = 0.f;
     std::unique_ptr<Impl> impl_;
 };
 

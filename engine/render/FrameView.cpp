@@ -30,11 +30,13 @@ FrameView FrameView::of(const Camera& cam, const Light* light, int width, int he
     return v;
 }
 
-void FrameView::lightBy(const std::vector<const Light*>& lights, double t) {
+void FrameView::lightBy(const std::vector<LightShare>& lights, double t) {
     pointCount = 0;
-    for (const Light* l : lights) {
+    for (const LightShare& by : lights) {
         if (pointCount >= kMaxPointLights) break;
-        float k = l->intensityAt(t);
+        const Light* l = by.light;
+        const float k = l->intensityAt(t) * by.share;
+        if (!(k > 0.f)) continue;
         points[pointCount++] = {l->transform().position(), Color{l->color.r * k, l->color.g * k, l->color.b * k, 1.f},
                                 l->range};
     }

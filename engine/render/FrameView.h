@@ -11,6 +11,7 @@ namespace lw {
 
 class Camera;
 class Light;
+struct LightShare;
 
 // The eye and the light one frame is drawn with, worked out once and handed to each pass.
 // Without a light the defaults of an unset Light are used (and no shadows).
@@ -42,8 +43,9 @@ struct FrameView {
     int pointCount = 0;
 
     static FrameView of(const Camera& camera, const Light* light, int width, int height);
-    // Adds these point lights (at most kMaxPointLights) as they shine at game time `t`.
-    void lightBy(const std::vector<const Light*>& lights, double t);
+    // Adds these point lights (at most kMaxPointLights) as they shine at game time `t`, each
+    // scaled by its share of the view.
+    void lightBy(const std::vector<LightShare>& lights, double t);
     // The same eye through the camera's view-model projection.
     FrameView viewModel() const;
 };

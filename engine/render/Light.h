@@ -40,6 +40,12 @@ public:
     void onDisable() override;
 };
 
+// A point light and the share of its light a view shows (RenderScene::nearestPointLights).
+struct LightShare {
+    const Light* light = nullptr;
+    float share = 1.f;
+};
+
 }  // namespace lw
 
 LW_ENUM_NAMES(lw::LightType, {lw::LightType::Directional, "Directional"}, {lw::LightType::Point, "Point"});

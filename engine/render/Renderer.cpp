@@ -126,7 +126,10 @@ void Renderer::drawWorld(const Camera& cam, const RenderScene& scene, int width,
     FrameView view = FrameView::of(cam, light, width, height);
     stats_.worldWidth = width;
     stats_.worldHeight = height;
-    view.lightBy(scene.nearestPointLights(view.cameraPosition, FrameView::kMaxPointLights), world_.time().time());
+    const double now = world_.time().time();
+    view.lightBy(pointLights_.update(scene.nearestPointLights(view.cameraPosition, FrameView::kMaxPointLights),
+                                     FrameView::kMaxPointLights, now),
+                 now);
     if (cam.sky) P.sky.draw(view, stats_);
 
     MeshBatches::collect(scene, P.world, P.viewModel);

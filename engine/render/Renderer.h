@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Service.h"
+#include "engine/render/PointLightFader.h"
 #include "engine/render/RenderStats.h"
 
 namespace lw {
@@ -50,6 +51,7 @@ private:
     // The 3D view's size in a frame of `width` x `height` at a resolution scale of `share`.
     static Vec2i viewSize(int width, int height, float share);
 
+    PointLightFader pointLights_;  // the main view's lamps, faded in and out as they change
     Stats stats_;
     Vec2i toldView_;  // the view last told in the log
     bool toldShadows_ = false;

@@ -14,6 +14,7 @@
 #include "engine/input/PlayerInput.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -32,9 +33,15 @@ void Player::showHealth() {
 }
 
 // Zombies far from the player steer round each other with less care: the crowd measures
-// from here.
+// from here. Nor does the crowd shove one into the player: their bodies stay a step clear of
+// its capsule, so a zombie pressed against the player does not fill the view through the
+// near plane; its swing lunges across the gap.
 void Player::onEnable() {
-    if (auto* nav = world().service<NavMesh>()) nav->setAvoidanceFocus(&object());
+    if (auto* nav = world().service<NavMesh>()) {
+        nav->setAvoidanceFocus(&object());
+        const auto* body = getComponent<CharacterController>();
+        nav->setKeepClear(&object(), (body ? body->radius : 0.f) + kPersonalSpace);
+    }
 }
 
 void Player::onStart() { showHealth(); }

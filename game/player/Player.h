@@ -20,6 +20,10 @@ class Text;
 // "Player" or as the first Player of the scene.
 class Player : public Component {
 public:
+    // How far beyond the player's capsule a zombie's body is kept: with a zombie's own
+    // radius, its stopping distance (0.4 + 0.7 + 0.4 = 1.5 m; a boss's 0.4 + 0.7 + 0.6 = 1.7 m),
+    // from where its lunge brings the head no nearer the eye than the near plane can show.
+    static constexpr float kPersonalSpace = 0.7f;
     int HP = 100;  // not clamped by damage: a big hit leaves it below 0
     int maxHP = 100;
     Ref<SceneObject> bloodyScreen;

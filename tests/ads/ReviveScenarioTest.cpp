@@ -150,8 +150,8 @@ TEST_F(ReviveScenario, AfterTheRevivePlayGoesOnToTheLevelsEnd) {
     std::istringstream in(readFile(std::string(LW_FIXTURES_DIR) + "/scripts/Level01Guns.txt"));
     for (std::string l; std::getline(in, l);)
         if (!l.empty() && l[0] != '#') lines.push_back({std::stoi(l), l});
-    lines.push_back({3100, "3100 call Player Player TakeDamage 1000"});
-    std::istringstream extra(revivePresses(3170, 3400));
+    lines.push_back({2700, "2700 call Player Player TakeDamage 1000"});
+    std::istringstream extra(revivePresses(2770, 3000));
     for (std::string l; std::getline(extra, l);) lines.push_back({std::stoi(l), l});
     std::stable_sort(lines.begin(), lines.end(), [](auto& a, auto& b) { return a.first < b.first; });
     std::string text;
@@ -161,7 +161,7 @@ TEST_F(ReviveScenario, AfterTheRevivePlayGoesOnToTheLevelsEnd) {
     const auto log = entries(r.out);
     auto died = first(log, "Player Died");
     ASSERT_TRUE(died);
-    EXPECT_EQ(died->frame, 3100);
+    EXPECT_EQ(died->frame, 2700);
     auto revived = first(log, "[Player] Revived at SafeRevivePoint", died->frame);
     auto ended = first(log, "[ZombieSpawnController] All waves completed. Match ended.");
     ASSERT_TRUE(revived && ended) << r.out;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioService.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/World.h"
@@ -51,4 +52,42 @@ TEST(MenuSounds, MusicLoopsALockedLevelKnocksAndAButtonClicks) {
     ui->clickAt(centre("Canvas/LevelSelect/Levels/Level1"));
     EXPECT_EQ(played(*rec, "ButtonClick"), 1);
     EXPECT_EQ(played(*rec, "LockedKnock"), 1) << "an open level does not knock";
+}
+
+// Play on the main menu clicks and opens the level select: the click is the audio service's
+// own voice, kept across the load, so it sounds to its end there instead of being cut off
+// with the menu's sources; once it has ended its object goes.
+TEST(MenuSounds, AClickThatLoadsTheNextScenePlaysToItsEnd) {
+    TestWorld w;
+    w.installServices();
+    w->content().load(LW_CONTENT_DIR);
+    ASSERT_TRUE(w->loadFirstScene("MainMenu"));
+    w.step(2);
+    auto* rec = w->service<lw::AudioService>()->recorder();
+    ASSERT_NE(rec, nullptr);
+    rec->clearRecords();
+    auto* ui = w->service<lw::UiSystem>();
+    auto rect = ui->screenRect(*w->findByPath("Canvas/MainMenu/Play"));
+    ASSERT_TRUE(rect.has_value());
+    ui->clickAt(rect->center());
+    w.step();
+    const lw::PlayRecord* click = nullptr;
+    for (const auto& r : rec->records())
+        if (r.clip == "ButtonClick") click = &r;
+    ASSERT_NE(click, nullptr);
+    const lw::AudioBackend::VoiceId voice = click->voice;
+    const double length = w->content().asset<lw::AudioClip>("ButtonClick")->length();
+    ASSERT_GT(length, 0.05);
+
+    w.step(2);
+    ASSERT_NE(w->findByPath("Canvas/LevelSelect"), nullptr) << "the level select is open";
+    EXPECT_EQ(w->findByPath("Canvas/MainMenu"), nullptr);
+    EXPECT_TRUE(rec->playing(voice)) << "the click outlives the menu it was pressed on";
+    ASSERT_NE(click->source.get(), nullptr);
+    EXPECT_TRUE(click->source->persistent());
+
+    w.stepSeconds(length + 0.1);
+    EXPECT_FALSE(rec->playing(voice));
+    EXPECT_EQ(w->findByPath("OneShotAudio"), nullptr) << "the click's object goes when it has ended";
+    EXPECT_EQ(played(*rec, "ButtonClick"), 1);
 }

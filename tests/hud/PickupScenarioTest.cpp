@@ -85,20 +85,20 @@ TEST(PickupScenario, TheHudShowsEachStepAndTheBlastClearsTheWave) {
     EXPECT_EQ(t->findByPath("LevelCanvas/HealthLabel")->getComponent<lw::Text>()->text,
               "HEALTH: 100");
     EXPECT_EQ(text("WeaponPanel/GrenadeCount")->text, "2");
-    until(335);
+    until(365);
     EXPECT_FALSE(t->findByPath("LevelCanvas/HUD/MobileUI/FireButton")->activeSelf())
         << "grenade mode";
-    until(343);
+    until(373);
     EXPECT_EQ(text("WeaponPanel/GrenadeCount")->text, "1");
     auto* spawner = t->findFirst<lw::ZombieSpawnController>();
     ASSERT_NE(spawner, nullptr);
     const size_t wave = spawner->currentZombiesAlive.size();
     EXPECT_EQ(wave, 3u) << "the whole first wave is out";
-    until(530);
+    until(560);
     for (const auto& z : spawner->currentZombiesAlive) EXPECT_TRUE(z && z->isDead);
     int dead = 0;
     for (auto* e : t->findAll<lw::Enemy>()) dead += e->isDead ? 1 : 0;
     EXPECT_EQ(dead, 3);
-    until(540);
+    until(570);
     EXPECT_TRUE(spawner->inCooldown) << "the wave is cleared";
 }

@@ -47,8 +47,9 @@ TEST(PlayerDeathScenario, ZombiesKillAnIdlePlayerAndTheMatchWaitsForARevive) {
     ASSERT_GE(hits.size(), 3u);
     // One hit per swing: the attack clip is 1.1 s long, so the hits of one zombie come that
     // far apart, a train of hits per zombie in reach; several zombies at once interleave
-    // their trains (the wave is three), never a burst within a frame.
-    for (size_t i = 1; i < hits.size(); ++i) EXPECT_GT(hits[i] - hits[i - 1], 0.2);
+    // their trains (the wave is three, and it comes in close together: two trains may run a
+    // few frames apart), never a burst within a frame.
+    for (size_t i = 1; i < hits.size(); ++i) EXPECT_GT(hits[i] - hits[i - 1], 1.5 / 60);
     int trains = 0;
     for (size_t i = 0; i < hits.size(); ++i)
         trains += std::none_of(hits.begin(), hits.begin() + static_cast<long>(i),

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "engine/render/MeshBatches.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/PointLightFader.h"
 #include "engine/render/RenderScene.h"
 #include "tests/support/TestWorld.h"
 
@@ -159,3 +162,57 @@ TEST(MeshBatches, WithoutAViewModelLayerInTheSettingsEverythingIsWorld) {
 }
 
 }  // namespace
+
+// A street of six lamps, 8 m apart with a reach of 6 m, walked past at 5 m/s and 60 frames a
+// second: the view is lit by four at most, and what each lamp gives it changes by no more than a
+// frame's share of the fade, also where a lamp joins the four or leaves them; standing still,
+// the nearest four shine fully.
+TEST(RenderScene, PointLightsFadeInAndOutOfTheFourInsteadOfPopping) {
+    json lamps = json::array();
+    for (int i = 0; i < 6; ++i)
+        lamps.push_back({{"name", "Lamp" + std::to_string(i)},
+                         {"position", {0, 3, 8 * i}},
+                         {"components", json::array({{{"type", "Light"}, {"lightType", "Point"}, {"range", 6}}})}});
+    Scene s(lamps);
+    lw::PointLightFader fader;
+    double t = 0.0;
+    const auto shares = [&](lw::Vec3 eye) {
+        std::vector<float> out(6, 0.f);
+        const auto lit = fader.update(s.rs->nearestPointLights(eye, 4), 4, t);
+        EXPECT_LE(lit.size(), 4u);
+        for (const lw::LightShare& l : lit) out[static_cast<size_t>(l.light->object().name().back() - '0')] = l.share;
+        return out;
+    };
+    const double dt = 1.0 / 60;
+    std::vector<float> was = shares({0, 1.7f, -10});
+    EXPECT_EQ(std::count(was.begin(), was.end(), 1.f), 4) << "the first look shows the four at once";
+    float biggest = 0.f;
+    int joins = 0;
+    for (float z = -10; z <= 50; z += 5.f * static_cast<float>(dt)) {
+        t += dt;
+        const std::vector<float> now = shares({0, 1.7f, z});
+        for (size_t i = 0; i < 6; ++i) {
+            biggest = std::max(biggest, std::abs(now[i] - was[i]));
+            joins += was[i] == 0.f && now[i] > 0.f;
+        }
+        was = now;
+    }
+    EXPECT_GE(joins, 2) << "lamps came into the four on the way";
+    EXPECT_LE(biggest, dt / lw::PointLightFader::kFadeSeconds + 1e-4);
+    // Standing under lamp 2 for a second: it and its neighbours shine fully, lamp 5 not at all.
+    for (int i = 0; i < 60; ++i) {
+        t += dt;
+        was = shares({0, 1.7f, 16});
+    }
+    EXPECT_FLOAT_EQ(was[1], 1.f);
+    EXPECT_FLOAT_EQ(was[2], 1.f);
+    EXPECT_FLOAT_EQ(was[3], 1.f);
+    EXPECT_FLOAT_EQ(was[5], 0.f);
+    EXPECT_FLOAT_EQ(was[0] + was[4], 1.f) << "two equally far, one place: one keeps it";
+    // A lamp that goes leaves at once (nothing is kept of a destroyed light).
+    s.w->destroy(s.at("Lamp2"));
+    s.w.step();
+    t += dt;
+    was = shares({0, 1.7f, 16});
+    EXPECT_FLOAT_EQ(was[2], 0.f);
+}

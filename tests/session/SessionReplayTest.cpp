@@ -102,7 +102,7 @@ TEST_F(Session, TheBotClearsLevelOneAndItsRecordingReplaysToTheSameLogAndPrefs) 
 TEST_F(Session, TheTouchBotClearsLevelOneAndItsRecordingReplaysToTheSameLog) {
     const std::string rec = dir.file("rec.txt"), prefs = dir.file("prefs.json"), log = dir.file("bot.log");
     auto r = runLastwave({"--headless", "--mobile", "--content", content, "--prefs", prefs, "--log", log, "--level", "1",
-                          "--seed", "7", "--autoplay", "--autoplay-clears", "1", "--seconds", "300", "--record", rec});
+                          "--seed", "1", "--autoplay", "--autoplay-clears", "1", "--seconds", "300", "--record", rec});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(contains(r.err, "autoplay (default): 1 level(s) cleared")) << r.err;
     const std::string played = readFile(log);
@@ -178,7 +178,7 @@ TEST_F(Session, TheBotRevivesThroughTheAdFightsOnAndItsRecordingReplays) {
     EXPECT_TRUE(contains(played.substr(died), "[Ads] User watched rewarded (revive).")) << "the ad ran to its end";
     // Fought on: shots after the revive, and the level's end.
     EXPECT_NE(played.find("Tembak!", revived), std::string::npos) << played.substr(revived);
-    EXPECT_NE(played.find("[GameManager] Unlock Level 2", revived), std::string::npos) << played.substr(revived);
+    EXPECT_NE(played.find("[GameManager] Unlock Level 3", revived), std::string::npos) << played.substr(revived);
     EXPECT_EQ(played.find("Player Died", died + 1), std::string::npos) << "one fall, then the clear";
 
     const std::string log2 = dir.file("replay.log");

@@ -159,13 +159,13 @@ TEST_F(Session, TheTouchBotRunsAndThrowsEveryGrenadeItTakes) {
 
 // A bot that falls presses Revive on the game-over card; the rewarded ad brings it back at the
 // revive point, the card goes, and it fights on with the gun it had to the level's end. The
-// player has 1 of 1 health here (a copy of the content), so the poor bot falls once, late in
-// the level, with this seed (it runs for the health pickups, which keep it up otherwise).
+// player has 1 of 1 health here (a copy of the content), so the poor bot falls once with this
+// seed (it runs for the health pickups, which keep it up otherwise).
 TEST_F(Session, TheBotRevivesThroughTheAdFightsOnAndItsRecordingReplays) {
     const std::string weak = weakContent(1, 1);
 
     const std::string rec = dir.file("rec.txt"), prefs = dir.file("prefs.json"), log = dir.file("bot.log");
-    auto r = runLastwave({"--headless", "--content", weak, "--prefs", prefs, "--log", log, "--level", "1", "--seed", "6",
+    auto r = runLastwave({"--headless", "--content", weak, "--prefs", prefs, "--log", log, "--level", "1", "--seed", "4",
                           "--autoplay", "--skill", "poor", "--autoplay-clears", "1", "--seconds", "300", "--ads", "rewardedSeconds=1",
                           "--record", rec});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -178,7 +178,7 @@ TEST_F(Session, TheBotRevivesThroughTheAdFightsOnAndItsRecordingReplays) {
     EXPECT_TRUE(contains(played.substr(died), "[Ads] User watched rewarded (revive).")) << "the ad ran to its end";
     // Fought on: shots after the revive, and the level's end.
     EXPECT_NE(played.find("Tembak!", revived), std::string::npos) << played.substr(revived);
-    EXPECT_NE(played.find("[GameManager] Unlock Level 3", revived), std::string::npos) << played.substr(revived);
+    EXPECT_NE(played.find("[GameManager] Unlock Level 2", revived), std::string::npos) << played.substr(revived);
     EXPECT_EQ(played.find("Player Died", died + 1), std::string::npos) << "one fall, then the clear";
 
     const std::string log2 = dir.file("replay.log");

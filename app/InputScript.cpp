@@ -265,6 +265,15 @@ void InputScript::run(World& world, const Event& e) {
         if (!ui) throw Error(where(e) + "click: this program runs without a UI service");
         auto rect = ui->screenRect(*o);
         if (!rect) throw Error(where(e) + "click: '" + a[0] + "' is not on a canvas");
+        // Under a card that holds the world (the pause card) a player's pointer never reaches
+        // the UI, whose events wait with the rest of the frame, and only the card's own
+        // buttons answer it; a scripted click keeps to the same rule rather than pressing what
+        // the card covers. (The card's buttons are the card's drawing, worked by pointer, key
+        // and pad lines.)
+        if (world.frameHeld()) {
+            world.log().info("[Input] click on " + a[0] + " ignored (a card is over it)");
+            return;
+        }
         // A press and release at the button's centre, through the same hit test as a finger:
         // whatever is drawn on top there takes it.
         Button* clicked = ui->clickAt(rect->center());

@@ -41,6 +41,7 @@ void game() {
     LW_COMPONENT(Throwables);
     LW_COMPONENT(GrenadeThrower);
     LW_COMPONENT(HUDManager);
+    LW_COMPONENT(HitFeedback);
     LW_COMPONENT(ItemPickup);
     LW_COMPONENT(InteractionManager);
     LW_COMPONENT(PickupSpin);

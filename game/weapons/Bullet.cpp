@@ -7,6 +7,7 @@
 #include "engine/physics/Collision.h"
 #include "game/props/ExplosiveBarrelScript.h"
 #include "game/weapons/GlobalReferences.h"
+#include "game/hud/HitFeedback.h"
 #include "game/zombies/Enemy.h"
 
 namespace lw {
@@ -37,8 +38,10 @@ void Bullet::onCollisionEnter(const Collision& collision) {
     }
     if (hit.compareTag("Enemy")) {
         log.info("Hit an enemy");
-        if (Enemy* enemy = hit.getComponent<Enemy>(); enemy && !enemy->isDead)
+        if (Enemy* enemy = hit.getComponent<Enemy>(); enemy && !enemy->isDead) {
             enemy->TakeDamage(bulletDamage);
+            if (HitFeedback* feedback = HitFeedback::Instance.get()) feedback->EnemyHit();
+        }
         CreateBloodSprayEffect(collision);  // a dead body bleeds too
         world().destroy(&object());
     }

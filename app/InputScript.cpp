@@ -17,6 +17,7 @@
 #include "engine/input/Gamepad.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
@@ -56,7 +57,7 @@ struct Shape {
 const Shape kShapes[] = {{"key", 2, 2},        {"mouse", 2, 2}, {"mouse_move", 2, 2}, {"mouse_at", 2, 2},
                          {"touch", 4, 4},      {"click", 1, 1}, {"call", 3, 4},       {"focus", 1, 1},
                          {"timescale", 1, 1},  {"screenshot", 1, 1}, {"quit", 0, 0},  {"pad", 2, 3},
-                         {"screen", 2, 2},     {"step", 1, 1}};
+                         {"screen", 2, 2},     {"step", 1, 1},      {"loadshots", 1, 1}};
 
 bool isTrigger(GamepadAxis a) { return a == GamepadAxis::LeftTrigger || a == GamepadAxis::RightTrigger; }
 
@@ -307,6 +308,10 @@ void InputScript::run(World& world, const Event& e) {
     } else if (e.command == "screenshot") {
         if (world.headless()) world.log().warning("[Input] screenshot " + a[0] + " skipped: no window in headless mode");
         else world.requestScreenshot(a[0]);
+    } else if (e.command == "loadshots") {
+        Renderer* r = Renderer::of(world);
+        if (!r) world.log().warning("[Input] loadshots " + a[0] + " skipped: no window in headless mode");
+        else r->captureNextLoad(a[0]);
     } else if (e.command == "quit") {
         world.requestQuit();
     }

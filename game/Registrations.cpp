@@ -60,6 +60,7 @@ void game() {
     LW_BEHAVIOUR(ZombiePatrolingState);
     LW_SERVICE(GameSounds);
     LW_SERVICE(Pause);
+    LW_SERVICE(LoadingCard);
     LW_SERVICE(Settings);
 }
 

@@ -119,8 +119,8 @@ void AudioService::makeSoon(std::shared_ptr<const AudioClip> clip) {
 
 void AudioService::onPhase(FramePhase phase) {
     if (phase != FramePhase::Presentation) return;
-    if (held_ != world_.frameHeld()) {
-        held_ = world_.frameHeld();
+    if (held_ != world_.soundHeld()) {
+        held_ = world_.soundHeld();
         backend_->setPaused(suspended_ || held_);
     }
     if (backend_->audible()) {

@@ -33,36 +33,36 @@ double backgroundShare(const Picture& p) {
     return all ? static_cast<double>(bg) / all : 0.0;
 }
 
+// Pixels of a rectangle (from the top left, ends excluded) for which `hit(x, y)` holds.
+template <class Hit>
+int countIn(int x0, int y0, int x1, int y1, Hit hit) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += hit(x, y) ? 1 : 0;
+    return n;
+}
+
 // At 1280 x 720 the menus' loading indicator stands at the lower right: the spinner about
 // (970, 563) from the top left, 48 pixels across, the label to its right.
 int spinnerPixelsDiffering(const Picture& a, const Picture& b) {
-    int n = 0;
-    for (int y = 523; y < 603; ++y)
-        for (int x = 930; x < 1010; ++x) {
-            auto p = a.at(x, y), q = b.at(x, y);
-            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 90) ++n;
-        }
-    return n;
+    return countIn(930, 523, 1010, 603, [&](int x, int y) {
+        auto p = a.at(x, y), q = b.at(x, y);
+        return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 90;
+    });
 }
 
 int amberSpinnerPixels(const Picture& p) {
-    int n = 0;
-    for (int y = 523; y < 603; ++y)
-        for (int x = 930; x < 1010; ++x) {
-            auto c = p.at(x, y);
-            if (c[0] > 200 && c[1] > 140 && c[1] < 230 && c[2] < 120) ++n;
-        }
-    return n;
+    return countIn(930, 523, 1010, 603, [&](int x, int y) {
+        auto c = p.at(x, y);
+        return c[0] > 200 && c[1] > 140 && c[1] < 230 && c[2] < 120;
+    });
 }
 
 int labelPixels(const Picture& p) {
-    int n = 0;
-    for (int y = 545; y < 582; ++y)
-        for (int x = 1010; x < 1170; ++x) {
-            auto c = p.at(x, y);
-            if (c[0] > 200 && c[1] > 200 && c[2] > 190) ++n;
-        }
-    return n;
+    return countIn(1010, 545, 1170, 582, [&](int x, int y) {
+        auto c = p.at(x, y);
+        return c[0] > 200 && c[1] > 200 && c[2] > 190;
+    });
 }
 
 // From the level select into level 1 in a window: the frames between the click and the

@@ -18,6 +18,7 @@
 #include "engine/input/Gamepad.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
@@ -58,7 +59,8 @@ const Shape kShapes[] = {{"key", 2, 2},        {"mouse", 2, 2}, {"mouse_move", 2
                          {"touch", 4, 4},      {"click", 1, 1}, {"call", 3, 4},       {"focus", 1, 1},
                          {"timescale", 1, 1},  {"screenshot", 1, 1}, {"quit", 0, 0},  {"pad", 2, 3},
                          {"screen", 2, 2},     {"step", 1, 1},  {"steps", 1, InputScript::kMaxStepsPerLine},
-                         {"held_step", 1, 1},  {"card_close", 2, 2}, {"app", 1, 1}};
+                         {"held_step", 1, 1},  {"card_close", 2, 2}, {"app", 1, 1},
+                         {"loadshots", 1, 1}};
 
 // The words of a line, up to a '#'.
 void splitWords(std::string_view line, std::vector<std::string>& words) {
@@ -357,6 +359,15 @@ void InputScript::run(World& world, const Event& e) {
         if (!ui) throw Error(where(e) + "click: this program runs without a UI service");
         auto rect = ui->screenRect(*o);
         if (!rect) throw Error(where(e) + "click: '" + a[0] + "' is not on a canvas");
+        // Under a card that holds the world (the pause card) a player's pointer never reaches
+        // the UI, whose events wait with the rest of the frame, and only the card's own
+        // buttons answer it; a scripted click keeps to the same rule rather than pressing what
+        // the card covers. (The card's buttons are the card's drawing, worked by pointer, key
+        // and pad lines.)
+        if (world.frameHeld()) {
+            world.log().info("[Input] click on " + a[0] + " ignored (a card is over it)");
+            return;
+        }
         // A press and release at the button's centre, through the same hit test as a finger:
         // whatever is drawn on top there takes it.
         Button* clicked = ui->clickAt(rect->center());
@@ -394,6 +405,10 @@ void InputScript::run(World& world, const Event& e) {
     } else if (e.command == "screenshot") {
         if (world.headless()) world.log().warning("[Input] screenshot " + a[0] + " skipped: no window in headless mode");
         else world.requestScreenshot(a[0]);
+    } else if (e.command == "loadshots") {
+        Renderer* r = Renderer::of(world);
+        if (!r) world.log().warning("[Input] loadshots " + a[0] + " skipped: no window in headless mode");
+        else r->captureNextLoad(a[0]);
     } else if (e.command == "quit") {
         world.requestQuit();
     }

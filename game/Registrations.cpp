@@ -41,6 +41,7 @@ void game() {
     LW_COMPONENT(Throwables);
     LW_COMPONENT(GrenadeThrower);
     LW_COMPONENT(HUDManager);
+    LW_COMPONENT(HitFeedback);
     LW_COMPONENT(ItemPickup);
     LW_COMPONENT(InteractionManager);
     LW_COMPONENT(PickupSpin);
@@ -61,6 +62,7 @@ void game() {
     LW_BEHAVIOUR(ZombiePatrolingState);
     LW_SERVICE(GameSounds);
     LW_SERVICE(Pause);
+    LW_SERVICE(LoadingCard);
     LW_SERVICE(Settings);
     LW_SERVICE(PlayerPulse);
     LW_SERVICE(MenuFocus);

@@ -107,14 +107,34 @@ SceneObject* AudioService::playTemporary(const AudioClip* clip, Vec3 position, f
     return o;
 }
 
+bool AudioService::admitStart(const AudioClip& clip) {
+    const int64_t frame = world_.time().frameCount();
+    if (frame != startsFrame_) {
+        startsFrame_ = frame;
+        startsThisFrame_.clear();
+    }
+    auto it = std::find_if(startsThisFrame_.begin(), startsThisFrame_.end(),
+                           [&](const auto& e) { return e.first == &clip; });
+    if (it == startsThisFrame_.end()) {
+        startsThisFrame_.emplace_back(&clip, 1);
+        return true;
+    }
+    if (it->second >= kMaxStartsPerClipPerFrame) {
+        ++dropped_;
+        return false;
+    }
+    ++it->second;
+    return true;
+}
+
 void AudioService::makeSoon(std::shared_ptr<const AudioClip> clip) {
     if (clip && !clip->made()) toMake_.push_back(std::move(clip));
 }
 
 void AudioService::onPhase(FramePhase phase) {
     if (phase != FramePhase::Presentation) return;
-    if (held_ != world_.frameHeld()) {
-        held_ = world_.frameHeld();
+    if (held_ != world_.soundHeld()) {
+        held_ = world_.soundHeld();
         backend_->setPaused(suspended_ || held_);
     }
     if (backend_->audible()) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
@@ -69,6 +71,16 @@ public:
     // hear them (headless, a clip is made only when something reads it).
     void makeSoon(std::shared_ptr<const AudioClip> clip);
 
+    // A burst (a volley of bullets into a crowd, ten zombies hurt by one blast) would start the
+    // same clip many times in one frame: far louder, and no more telling, than a few. At most
+    // this many starts of one clip that does not loop sound per frame; later ones in the same
+    // frame are dropped, the first come being the ones that play, so it is the same every run.
+    static constexpr int kMaxStartsPerClipPerFrame = 3;
+    // True when one more start of `clip` fits in this frame's share (and counts it).
+    bool admitStart(const AudioClip& clip);
+    // Starts dropped by the share since the service began.
+    uint64_t droppedStarts() const { return dropped_; }
+
     // Active sources register themselves while they are enabled.
     void addSource(AudioSource* s);
     void removeSource(AudioSource* s);
@@ -85,6 +97,9 @@ private:
     std::vector<AudioSource*> sources_;
     std::vector<Ref<AudioSource>> temporaries_;
     std::deque<std::shared_ptr<const AudioClip>> toMake_;
+    std::vector<std::pair<const AudioClip*, int>> startsThisFrame_;
+    int64_t startsFrame_ = -1;
+    uint64_t dropped_ = 0;
     Vec3 listenerPosition_{};
     Quat listenerRotation_{};
     bool suspended_ = false;

@@ -56,6 +56,8 @@ void AudioSource::onDestroy() {
 }
 
 AudioBackend::VoiceId AudioSource::startVoice(const AudioClip& c, bool looping, float scale) {
+    // A loop is a lasting state (a walk, an ambience), not a burst: it always starts.
+    if (!looping && !service_->admitStart(c)) return 0;
     VoiceRequest r;
     r.clip = &c;
     r.loop = looping;

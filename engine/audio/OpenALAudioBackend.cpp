@@ -4,8 +4,12 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -99,10 +103,51 @@ struct OpenALAudioBackend::Impl {
     }
 };
 
+namespace {
+
+// As the library looks for a device it tries its drivers in turn, and they write each failure
+// to stderr: without a sound card that is a screen of the ALSA library's lines and the
+// library's own, ahead of the game's one warning. While the device opens, the library's log
+// is off (unless the player asked for it by setting ALSOFT_LOGLEVEL) and the ALSA library's
+// error lines go nowhere; the game then says in one line what became of the sound.
+// The ALSA library is reached by name at run time, as the sound library reaches it, so a
+// system without it (a phone) needs nothing.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+using AlsaSetErrorHandler = int (*)(AlsaErrorHandler);
+
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+class QuietDrivers {
+public:
+    QuietDrivers() {
+        static std::once_flag once;
+        std::call_once(once, [] { setenv("ALSOFT_LOGLEVEL", "0", 0); });
+        alsa_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (alsa_) set_ = reinterpret_cast<AlsaSetErrorHandler>(dlsym(alsa_, "snd_lib_error_set_handler"));
+        if (set_) set_(&quietAlsa);
+    }
+    ~QuietDrivers() {
+        if (set_) set_(nullptr);  // the library's own handler again, for later trouble
+        if (alsa_) dlclose(alsa_);
+    }
+    QuietDrivers(const QuietDrivers&) = delete;
+    QuietDrivers& operator=(const QuietDrivers&) = delete;
+
+private:
+    void* alsa_ = nullptr;
+    AlsaSetErrorHandler set_ = nullptr;
+};
+
+}  // namespace
+
 OpenALAudioBackend::OpenALAudioBackend() : impl_(std::make_unique<Impl>()) {}
 
 std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::open(std::string& why) {
-    ALCdevice* device = alcOpenDevice(nullptr);
+    ALCdevice* device = nullptr;
+    {
+        QuietDrivers quiet;
+        device = alcOpenDevice(nullptr);
+    }
     if (!device) {
         why = "no sound device could be opened";
         return nullptr;

@@ -16,6 +16,9 @@ public:
     // them, and lets the frame-start hooks run, so an input script or the bot, which read
     // the frame counter, can still reach the card. An ad card ends by itself and does not.
     virtual bool countsFrames() const { return false; }
+    // The sound device stands still with the game under a card. A hold that only presents
+    // frames of its own (a window preparing a new scene) leaves what sounds sounding.
+    virtual bool pausesSound() const { return true; }
 };
 
 }  // namespace lw

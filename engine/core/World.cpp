@@ -422,6 +422,7 @@ void World::step(float realStep) {
         const bool counted = std::any_of(holding.begin(), holding.end(), [](const FrameHold* h) { return h->countsFrames(); });
         inHeldFrame_ = true;
         heldCounted_ = counted;
+        soundHeld_ = std::any_of(holding.begin(), holding.end(), [](const FrameHold* h) { return h->pausesSound(); });
         if (counted) time_.beginHeldFrame();
         phase(FramePhase::Input);
         if (counted)
@@ -432,7 +433,7 @@ void World::step(float realStep) {
             if (holdsFrame(h) && h->holding()) h->heldFrame(realStep);
         phase(FramePhase::Presentation);
         phase(FramePhase::EndOfFrame);
-        inHeldFrame_ = false;
+        inHeldFrame_ = soundHeld_ = false;
         return;
     }
     time_.beginFrame(realStep);

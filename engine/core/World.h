@@ -141,6 +141,8 @@ public:
     // frame is: the frame counter stands, and the input script waits.
     bool nextFrameUncounted() const;
     bool frameUncounted() const { return inHeldFrame_ && !heldCounted_; }
+    // In a held frame, and one of the holds holding it stops the sound (FrameHold::pausesSound).
+    bool soundHeld() const { return soundHeld_; }
 
     // The one entry into the engine that is safe from any thread: `fn` runs on the main
     // thread in the next frame, at step 2 above, so what it changes is seen by the whole
@@ -244,6 +246,7 @@ private:
     bool quitRequested_ = false;
     bool inTeardown_ = false;
     std::vector<FrameHold*> holds_;
+    bool soundHeld_ = false;
     bool inHeldFrame_ = false;
 };
 

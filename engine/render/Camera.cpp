@@ -33,8 +33,10 @@ Mat4 Camera::viewMatrix() const {
     // Our world is left-handed (z forward); GL's eye space looks down -z. Undo the camera's
     // pose, then mirror z.
     Mat4 flip = Mat4::scale({1.f, 1.f, -1.f});
-    return flip * Mat4::rigidInverse(transform().position(), transform().rotation());
+    return flip * Mat4::rigidInverse(transform().position(), drawnRotation());
 }
+
+Quat Camera::drawnRotation() const { return transform().rotation() * viewKick; }
 
 Mat4 Camera::projectionMatrix(float aspectRatio) const {
     float n = nearClip > 1e-4f ? nearClip : 1e-4f;

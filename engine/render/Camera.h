@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Color.h"
+#include "engine/core/Quat.h"
 #include "engine/core/Vec2.h"
 #include "engine/core/Vec3.h"
 #include "engine/core/Viewpoint.h"
@@ -26,6 +27,13 @@ public:
     // hand), drawn after the world from the same eye; a narrower view than the world's keeps
     // a held gun from stretching at the edges.
     float viewModelFieldOfView = 60.f;
+    // A turn of the picture alone, on top of the object's pose (a kick of the view when the
+    // player is hurt): what is drawn turns with it, while the object's transform and the rays
+    // from the screen (where bullets go, what the look-at check sees) do not, so a kick never
+    // moves the aim. Set by code, not content; none by default.
+    Quat viewKick{};
+    // The object's rotation with the view's kick on top: what the picture is drawn from.
+    Quat drawnRotation() const;
 
     // The first active camera tagged "MainCamera", else the first active camera; null if none.
     static Camera* main(World& world);

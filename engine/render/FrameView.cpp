@@ -14,7 +14,7 @@ FrameView FrameView::of(const Camera& cam, const Light* light, int width, int he
     v.camera = &cam;
     v.light = light;
     v.cameraPosition = cam.transform().position();
-    v.cameraRotation = cam.transform().rotation();
+    v.cameraRotation = cam.drawnRotation();
     v.fieldOfView = cam.fieldOfView;
     v.view = cam.viewMatrix();
     v.viewProj = cam.projectionMatrix(v.aspect) * v.view;

@@ -1,5 +1,7 @@
 #include "engine/render/MeshPass.h"
 
+#include <vector>
+
 #include "engine/render/Gl.h"
 
 #include "engine/render/FrameView.h"
@@ -105,7 +107,13 @@ const unsigned char kWhite[4] = {255, 255, 255, 255};
 
 }  // namespace
 
-MeshPass::MeshPass(Log& log) : program_(std::string(GpuMeshes::kVertexInputs) + kVertex, kFragment, log), white_(1, 1, kWhite, false, false) {}
+MeshPass::MeshPass(Log& log) : program_(std::string(GpuMeshes::kVertexInputs) + kVertex, kFragment, log), white_(1, 1, kWhite, false, false) {
+    // The driver's first mipmapped texture costs a one-off setup far above any later one
+    // (some 140 ms of the Debug build on the software rasteriser): paid here, at start-up,
+    // before anything is shown, rather than in the frame of a level's first texture.
+    const std::vector<uint8_t> blank(static_cast<size_t>(TextureArt::kSize) * TextureArt::kSize * 4u, 255);
+    GlTexture warm(TextureArt::kSize, TextureArt::kSize, blank.data(), true, true);
+}
 
 unsigned MeshPass::texture(const std::string& name) {
     auto it = textures_.find(name);

@@ -25,8 +25,11 @@ public:
     void draw(const FrameView& view, const MeshBatches& batches, GpuMeshes& meshes, unsigned shadowMap, bool shadows,
               const Mat4& lightViewProj, RenderStats& stats);
 
-private:
+    // The code-drawn texture `name`, drawn now if it is not made yet.
     unsigned texture(const std::string& name);
+    bool hasTexture(const std::string& name) const { return textures_.count(name) != 0; }
+
+private:
 
     GlProgram program_;
     GlTexture white_;

@@ -79,6 +79,12 @@ public:
     void removeScreenLayer(ScreenLayer* layer);
     const std::vector<ScreenLayer*>& screenLayers() const { return layers_; }
 
+    // What a window shows alone while it prepares a new scene (the renderer's loading
+    // frames), or null: then a new scene is simply drawn the first time, however long that
+    // takes. Not one of the screen layers; whoever sets it clears it before it goes.
+    void setLoadingLayer(ScreenLayer* layer) { loadingLayer_ = layer; }
+    ScreenLayer* loadingLayer() const { return loadingLayer_; }
+
 private:
     World& world_;
     Quality quality_;
@@ -88,6 +94,7 @@ private:
     CreationList<Light> lights_;
     std::vector<ScreenLayer*> layers_;
     std::vector<int> layerOrders_;
+    ScreenLayer* loadingLayer_ = nullptr;
 };
 
 }  // namespace lw

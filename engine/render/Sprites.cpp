@@ -152,6 +152,25 @@ const std::map<std::string, Shape>& shapes() {
              float s = std::min(h.x, h.y);
              return unite(box(p, {0.75f * s, 0.18f * s}), box(p, {0.18f * s, 0.75f * s}));
          }},
+        // Four short strokes on the diagonals, open in the middle so the aiming dot stays seen.
+        {"hitMarker", [](Vec2 p, Vec2 h) {
+             float s = std::min(h.x, h.y);
+             float d = 1e9f;
+             for (int q = 0; q < 4; ++q) {
+                 Vec2 r = rot90(p, q);
+                 d = unite(d, segment(r, {0.38f * s, 0.38f * s}, {0.9f * s, 0.9f * s}, 0.09f * s));
+             }
+             return d;
+         }},
+        // A band bowed about a point below the rectangle, thick in the middle and thinning to
+        // its ends: the piece of a ring round the screen's centre that faces a blow.
+        {"damageArc", [](Vec2 p, Vec2 h) {
+             const float radius = 1.6f * h.x;
+             const Vec2 c{0.f, 0.55f * h.y - radius};
+             const float along = std::clamp(std::fabs(p.x) / h.x, 0.f, 1.f);
+             const float thick = 0.42f * h.y * (1.f - along * along);
+             return std::fabs((p - c).length() - radius) - thick;
+         }},
         {"cross", [](Vec2 p, Vec2 h) {
              float s = std::min(h.x, h.y);
              return unite(segment(p, {-0.6f * s, -0.6f * s}, {0.6f * s, 0.6f * s}, 0.15f * s),

@@ -82,6 +82,7 @@ void UiPass::begin(int width, int height, RenderStats& stats) {
 
 void UiPass::end() {
     flush();
+    limited_ = false;
     if (clip_) glDisable(GL_SCISSOR_TEST);
     clip_.reset();
     glDisable(GL_BLEND);
@@ -164,6 +165,23 @@ void UiPass::glyphs(const GlyphRun& run) {
     }
 }
 
+void UiPass::limitMaking(double ms) {
+    limited_ = true;
+    madeOne_ = skipped_ = false;
+    makeUntil_ = std::chrono::steady_clock::now() +
+                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double, std::milli>(ms));
+}
+
+bool UiPass::mayMake() {
+    if (!limited_) return true;
+    if (madeOne_ && std::chrono::steady_clock::now() >= makeUntil_) {
+        skipped_ = true;
+        return false;
+    }
+    madeOne_ = true;
+    return true;
+}
+
 unsigned UiPass::sprite(std::string_view name, int w, int h) {
     std::string key = std::string(name) + "@" + std::to_string(w) + "x" + std::to_string(h);
     auto it = sprites_.find(key);
@@ -172,6 +190,7 @@ unsigned UiPass::sprite(std::string_view name, int w, int h) {
         flush();
         sprites_.clear();
     }
+    if (!mayMake()) return white_.id();
     auto px = Sprites::draw(std::string(name), w, h);
     return sprites_.emplace(key, GlTexture(w, h, px.data(), false, false)).first->second.id();
 }
@@ -182,6 +201,7 @@ const UiPass::GlyphSlot* UiPass::glyph(const Font& font, int px, uint32_t cp) {
     GlyphKey key{fontIndex, px, cp};
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return &it->second;
+    if (!mayMake()) return nullptr;
     Font::Bitmap b = font.rasterize(cp, static_cast<float>(px));
     if (b.width + 2 > kAtlas || b.height + 2 > kAtlas) return nullptr;
     if (shelfX_ + b.width + 1 > kAtlas) {

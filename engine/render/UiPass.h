@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -33,6 +35,13 @@ public:
 
     void quad(const Quad& q) override;
     void glyphs(const GlyphRun& run) override;
+
+    // Until the next end(): sprites and glyphs not made yet are made only while `ms` have
+    // not passed since this call (the first one always), the rest skipped. For preparing a
+    // scene's screen in slices; what is drawn meanwhile is not meant to be seen.
+    void limitMaking(double ms);
+    // False when something was skipped under the limit since it was set.
+    bool madeAll() const { return !skipped_; }
 
 private:
     struct Vertex {
@@ -68,6 +77,10 @@ private:
     bool batchAlphaOnly_ = false;
     std::optional<Rect> clip_;
     RenderStats* stats_ = nullptr;
+    // Whether a new sprite or glyph may be made now (limitMaking).
+    bool mayMake();
+    bool limited_ = false, madeOne_ = false, skipped_ = false;
+    std::chrono::steady_clock::time_point makeUntil_{};
 };
 
 }  // namespace lw

@@ -17,11 +17,13 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectElement.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdService.h"
 #include "game/audio/SoundManager.h"
 #include "game/flow/ScreenFader.h"
 #include "game/hud/HUDManager.h"
+#include "game/hud/HitFeedback.h"
 #include "game/weapons/WeaponManager.h"
 #include "game/zombies/ZombieHand.h"
 #include "kits/FirstPersonController.h"
@@ -51,7 +53,13 @@ void Player::onTriggerEnter(Collider& other) {
     // the next swing brings it back in. The hand's enabled flag is deliberately not read.
     SceneObject& o = other.object();
     if (o.tag() != "ZombieHand" || isDead) return;
-    if (ZombieHand* hand = o.getComponent<ZombieHand>()) TakeDamage(hand->damage);
+    if (ZombieHand* hand = o.getComponent<ZombieHand>()) TakeDamageFrom(hand->damage, o.transform().position());
+}
+
+void Player::TakeDamageFrom(int damageAmount, Vec3 from) {
+    blowFrom_ = from;
+    TakeDamage(damageAmount);
+    blowFrom_.reset();
 }
 
 void Player::TakeDamage(int damageAmount) {
@@ -59,7 +67,9 @@ void Player::TakeDamage(int damageAmount) {
     HP = saturatingSubtract(HP, damageAmount);
     if (HP > 0) {
         world().log().info("Player Hit");
+        spreadBloodByHealth();
         startRoutine(BloodScreenEffect());
+        if (HitFeedback* feedback = HitFeedback::Instance.get()) feedback->PlayerHurt(blowFrom_);
         showHealth();
         if (SoundManager* sm = SoundManager::Instance.get())
             if (AudioSource* ch = sm->PlayerChannel.get()) ch->playOneShot(sm->playerHurt);
@@ -90,6 +100,21 @@ void Player::runDeathSequence() {
     if (ScreenFader* fader = object().getComponent<ScreenFader>()) fader->StartFade();
     startRoutine(InterstitialAfterFade());
     startRoutine(ShowGameOverAfterDelay());
+}
+
+// The flash tells of the hit without blinding: its picture is a vignette, clear in the middle
+// whatever its strength, and how far it reaches in from the edges follows the health. In good
+// health the overlay stands out past the screen, so only the outer part of its ramp is seen (a
+// tint in the corners); near death it fits the screen and the edges go deep red. The flash's own
+// fade (its alpha) is as it always was.
+void Player::spreadBloodByHealth() {
+    SceneObject* overlay = bloodyScreen.get();
+    RectElement* rect = overlay ? overlay->getComponent<RectElement>() : nullptr;
+    if (!rect) return;
+    const float health = maxHP > 0 ? std::clamp(static_cast<float>(HP) / static_cast<float>(maxHP), 0.f, 1.f) : 0.f;
+    const float beyond = kBloodSpreadAtFullHealth * health;
+    rect->anchorMin = {-beyond, -beyond};
+    rect->anchorMax = {1.f + beyond, 1.f + beyond};
 }
 
 Routine Player::BloodScreenEffect() {

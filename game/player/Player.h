@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Vec3.h"
 
 namespace lw {
 
@@ -39,7 +41,14 @@ public:
     float pushAwayDistance = 3.f;
     float verticalLift = 1.f;
 
+    // How far past each edge of the screen the blood overlay stands at full health, as a share
+    // of the screen (none at no health).
+    static constexpr float kBloodSpreadAtFullHealth = 0.35f;
+
     void TakeDamage(int damageAmount);
+    // The same, by a blow from `from` (a zombie's hand, a blast): the hit feedback shows
+    // where it came from.
+    void TakeDamageFrom(int damageAmount, Vec3 from);
     // The health actually added: 0 when dead or already full.
     int Heal(int amount);
 
@@ -64,7 +73,9 @@ private:
     Routine DisableZombieHandTemporarily(Ref<ZombieHand> hand, float seconds);
     Routine ReviveProtection();
 
+    void spreadBloodByHealth();
     bool isInvulnerable = false;
+    std::optional<Vec3> blowFrom_;  // while TakeDamageFrom runs
 };
 
 }  // namespace lw

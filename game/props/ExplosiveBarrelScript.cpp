@@ -75,7 +75,7 @@ Routine ExplosiveBarrelScript::Explode() {
         } else {
             if (Enemy* enemy = hit.getComponent<Enemy>()) enemy->TakeDamage(amount);
             if (Player* player = hit.getComponent<Player>(); player && !player->isDead)
-                player->TakeDamage(amount);
+                player->TakeDamageFrom(amount, p);
         }
 
         if (hit.compareTag("ExplosiveBarrel"))

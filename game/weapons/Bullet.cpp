@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "game/flow/LevelFigures.h"
+#include "game/hud/HitFeedback.h"
 #include "game/props/ExplosiveBarrelScript.h"
 #include "game/weapons/GlobalReferences.h"
 #include "game/zombies/Enemy.h"
@@ -41,6 +42,7 @@ void Bullet::onCollisionEnter(const Collision& collision) {
         if (Enemy* enemy = hit.getComponent<Enemy>(); enemy && !enemy->isDead) {
             if (LevelFigures* figures = LevelFigures::of(world())) figures->noteHit();
             enemy->TakeDamage(bulletDamage);
+            if (HitFeedback* feedback = HitFeedback::Instance.get()) feedback->EnemyHit();
         }
         CreateBloodSprayEffect(collision);  // a dead body bleeds too
         world().destroy(&object());

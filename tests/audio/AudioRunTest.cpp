@@ -30,7 +30,7 @@ lw::test::ProgramResult runWindowed(const TempDir& dir, const std::string& scrip
     writeContent(dir);
     lw::test::writeFile(dir.file("script.txt"), script);
     // The child sees only the sound settings asked for here, whatever this process set.
-    const char* keys[] = {"ALSOFT_CONF", "ALSOFT_DRIVERS"};
+    const char* keys[] = {"ALSOFT_CONF", "ALSOFT_DRIVERS", "ALSOFT_LOGLEVEL"};
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
     for (const char* k : keys) {
         const char* v = std::getenv(k);
@@ -91,6 +91,25 @@ TEST(AudioRun, WithoutADeviceTheGameWarnsOnceAndPlaysOn) {
                          {{"ALSOFT_DRIVERS", "none-here"}});
     if (lw::test::noWindow(r)) GTEST_SKIP() << r.err;
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(count(r.out, "warning [Audio] no sound device could be opened; the game carries on without sound."), 1)
+        << r.out;
+}
+
+// A driver that is there and fails (ALSA asked for a device no machine has, which is what a
+// machine without a sound card looks like to it): the ALSA library and the sound library both
+// write their failures to stderr as the device is looked for. The player gets the game's one
+// line instead, and the game plays on silent.
+TEST(AudioRun, AFailingDriverLeavesOneLineNotTheLibrariesNoise) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";
+    TempDir dir;
+    lw::test::writeFile(dir.file("alsoft.conf"), "[general]\ndrivers=alsa\n[alsa]\ndevice=lw_no_such_pcm\n");
+    auto r = runWindowed(dir, "2 call SoundManager SoundManager PlayGrenadeExplosion\n10 quit\n",
+                         {{"ALSOFT_CONF", dir.file("alsoft.conf")}});
+    if (lw::test::noWindow(r)) GTEST_SKIP() << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(count(r.err, "ALSA lib"), 0) << r.err;
+    EXPECT_EQ(count(r.err, "AL lib"), 0) << r.err;
+    EXPECT_EQ(count(r.out + r.err, "[Audio]"), 1) << r.out << r.err;
     EXPECT_EQ(count(r.out, "warning [Audio] no sound device could be opened; the game carries on without sound."), 1)
         << r.out;
 }

@@ -262,3 +262,49 @@ TEST(AudioService, QueuedClipsAreMadeOneAFrameOnlyForADevice) {
         EXPECT_EQ(b->made(), device);
     }
 }
+
+TEST(AudioService, StartsOfOneClipInOneFrameAreCappedTheFirstComeSounding) {
+    // Eight zombies hurt in the same frame, each on its own channel, and a shot among them.
+    json objects = json::array();
+    for (int i = 0; i < 8; ++i) objects.push_back(channel("Zombie" + std::to_string(i), {{"clip", "Long"}, {"loop", true}}));
+    AudioWorld a;
+    a.load(objects);
+    const int cap = lw::AudioService::kMaxStartsPerClipPerFrame;
+    auto burst = [&] {
+        for (int i = 0; i < 8; ++i) a.source("Zombie" + std::to_string(i))->playOneShot(a.clip("Short"));
+        a.source("Zombie7")->playOneShot(a.clip("Tick"));
+    };
+    auto startsOf = [&](const std::string& clip, size_t from) {
+        std::vector<std::string> who;
+        for (size_t i = from; i < a.rec().records().size(); ++i)
+            if (a.rec().records()[i].clip == clip) who.push_back(a.rec().records()[i].sourcePath);
+        return who;
+    };
+    burst();
+    ASSERT_EQ(startsOf("Short", 0).size(), size_t(cap)) << "the rest of the burst is dropped";
+    for (int i = 0; i < cap; ++i) EXPECT_EQ(startsOf("Short", 0)[i], "Zombie" + std::to_string(i)) << "first come, first heard";
+    EXPECT_EQ(startsOf("Tick", 0).size(), 1u) << "another clip has a share of its own";
+    EXPECT_EQ(a.audio->droppedStarts(), uint64_t(8 - cap));
+    EXPECT_FALSE(a.source("Zombie5")->isPlaying()) << "a dropped start leaves nothing sounding";
+
+    // The share is per frame: the next frame's burst is heard again as far.
+    a.w.step();
+    size_t before = a.rec().records().size();
+    burst();
+    EXPECT_EQ(startsOf("Short", before).size(), size_t(cap));
+
+    // Loops are a lasting state, not a burst: every channel's own looping clip starts.
+    a.w.step();
+    before = a.rec().records().size();
+    for (int i = 0; i < 8; ++i) a.source("Zombie" + std::to_string(i))->play();
+    EXPECT_EQ(startsOf("Long", before).size(), 8u);
+    // Delayed starts that fall due together in one frame are one burst too.
+    a.w.step();
+    before = a.rec().records().size();
+    for (int i = 0; i < 8; ++i) {
+        a.source("Zombie" + std::to_string(i))->loop = false;
+        a.source("Zombie" + std::to_string(i))->playDelayed(0.05f);
+    }
+    a.w.stepSeconds(0.1);
+    EXPECT_EQ(startsOf("Long", before).size(), size_t(cap));
+}

@@ -16,13 +16,14 @@ int redness(std::array<int, 3> c) { return c[0] - (c[1] + c[2]) / 2; }
 int brightness(std::array<int, 3> c) { return c[0] + c[1] + c[2]; }
 }  // namespace
 
-// The shipped first level in a window: a hit reddens the edges of the screen, a death ends
-// in the game-over card over a darkening screen.
+// The shipped first level in a window: a hit at low health reddens the edges of the screen
+// (the vignette reaches in further the less health is left), a death ends in the game-over
+// card over a darkening screen.
 TEST(PlayerPictures, AHitFlashesRedAndADeathShowsTheGameOverCard) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";
     TempDir dir;
     const std::string before = dir.file("before.png"), flash = dir.file("flash.png"), over = dir.file("over.png");
-    writeFile(dir.file("script.txt"), "5 screenshot " + before + "\n6 call Player Player TakeDamage 30\n7 screenshot " +
+    writeFile(dir.file("script.txt"), "5 screenshot " + before + "\n6 call Player Player TakeDamage 90\n7 screenshot " +
                                           flash + "\n8 call Player Player TakeDamage 100\n400 screenshot " + over +
                                           "\n401 quit\n");
     auto r = lw::test::runLastwaveWindowed({"--content", LW_CONTENT_DIR, "--prefs", dir.file("prefs.json"), "--scene",

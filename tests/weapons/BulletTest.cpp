@@ -35,7 +35,9 @@ json targets() {
             {"type": "TargetHealth", "health": 100},
             {"type": "BoxCollider", "size": [1, 2, 0.3]}]},
         {"name": "Crate", "tag": "Wall", "position": [20, 1, 10], "components": [
-            {"type": "BoxCollider", "size": [1, 2, 1]}]}
+            {"type": "BoxCollider", "size": [1, 2, 1]}]},
+        {"name": "Feedback", "components": [{"type": "HitFeedback", "hitMarker": "Feedback/Marker"}], "children": [
+            {"name": "Marker"}]}
     ])");
 }
 
@@ -82,6 +84,8 @@ TEST(Bullet, WhatABulletDoesToWhatItHits) {
             }
         }
         EXPECT_EQ(r.at("Zombie")->getComponent<lw::Enemy>()->HP, c.lane == 0 ? 75 : 100);
+        // The hit marker tells of a hit on a zombie only, and only for a moment.
+        EXPECT_EQ(r.at("Feedback/Marker")->activeSelf(), c.lane == 0);
         // Targets are marked, never damaged.
         EXPECT_FLOAT_EQ(r.at("Dummy")->getComponent<lw::TargetHealth>()->health, 100.f);
         // Not spent, it goes on under physics until its lifetime is up: through a trigger,
@@ -90,6 +94,8 @@ TEST(Bullet, WhatABulletDoesToWhatItHits) {
             ASSERT_NE(bullet.get(), nullptr);
             EXPECT_GT(bullet->transform().position().z, 11.f);
         }
+        r.w.stepSeconds(0.2);
+        EXPECT_FALSE(r.at("Feedback/Marker")->activeSelf()) << "the marker is brief";
     }
 }
 
@@ -102,6 +108,7 @@ TEST(Bullet, ADeadZombieBleedsAndStopsTheBulletButTakesNoDamage) {
     EXPECT_EQ(bullet.get(), nullptr);
     EXPECT_EQ(zombie->HP, 100);
     EXPECT_EQ(r.logCount("Hit an enemy"), 1);
+    EXPECT_FALSE(r.at("Feedback/Marker")->activeSelf()) << "no hit marker for a body already down";
     ASSERT_EQ(r.at("Zombie")->childCount(), 1);
     EXPECT_EQ(r.at("Zombie")->child(0)->name(), "Blood");
 }

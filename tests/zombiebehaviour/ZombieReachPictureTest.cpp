@@ -84,10 +84,11 @@ TEST(ZombieReachPictures, ASwingAtTheAttackDistanceLands) {
         Picture before = Picture::load(dir.file("before.png")), at = Picture::load(dir.file(std::to_string(shot) + ".png"));
         ASSERT_FALSE(before.px.empty() || at.px.empty());
 
-        // The flash: the edges go red.
+        // The flash: the corners go red (in good health the vignette stays out at the edges of
+        // the screen; it reaches further in as health falls).
         auto redness = [](std::array<int, 3> c) { return c[0] - (c[1] + c[2]) / 2; };
-        EXPECT_GT(redness(at.at(20, 360)), redness(before.at(20, 360)) + 40);
-        EXPECT_GT(redness(at.at(1260, 360)), redness(before.at(1260, 360)) + 40);
+        for (auto [x, y] : {std::pair{8, 8}, std::pair{1272, 8}, std::pair{8, 712}, std::pair{1272, 712}})
+            EXPECT_GT(redness(at.at(x, y)), redness(before.at(x, y)) + 40) << x << "," << y;
         // The gap between the player's capsule (left of the middle) and where the zombie
         // stands (right of it): sky and grass before, the lunging body now.
         int changed = 0, total = 0;

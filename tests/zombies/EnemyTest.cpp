@@ -201,6 +201,9 @@ TEST(EnemySounds, EveryHitGroansAndTheKillingOneDiesToo) {
     auto* e = o->getComponent<lw::Enemy>();
     std::vector<std::vector<std::string>> perHit;
     for (int i = 0; i < 5; ++i) {  // the fifth lands on a dead zombie
+        // A frame apart: hits in one frame share the clip's per-frame share of starts.
+        w.step();
+        rec->clearRecords();
         e->TakeDamage(25);
         std::vector<std::string> clips;
         for (auto& r : rec->records()) {

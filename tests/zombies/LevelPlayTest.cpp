@@ -8,6 +8,8 @@
 #include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "game/audio/GameSounds.h"
 #include "game/flow/GameManager.h"
 #include "game/player/Player.h"
@@ -75,12 +77,31 @@ TEST_P(LevelPlay, KillingEveryWaveCompletesTheLevel) {
     ASSERT_FALSE(ctl->currentZombiesAlive.empty());
     EXPECT_TRUE(ctl->currentZombiesAlive[0]->getComponent<lw::NavAgent>()->isOnNavMesh());
 
+    // The countdown stands inside the between-waves banner: seen only while it counts down
+    // (the rest of the time its text holds the cooldown's full length, which would read like
+    // a count of something under the wave number).
+    ASSERT_NE(ctl->cooldownCounterUI.get(), nullptr);
+    ASSERT_NE(ctl->WaveOverui.get(), nullptr);
+    lw::SceneObject& countdown = ctl->cooldownCounterUI->object();
+    lw::SceneObject& banner = ctl->WaveOverui->object();
+    EXPECT_TRUE(countdown.isChildOf(&banner));
+    int countdownMisShown = 0, countdownFramesSeen = 0;
+    bool countdownInside = true;
+    auto* ui = lv.w->service<lw::UiSystem>();
+    ASSERT_NE(ui, nullptr);
+
     std::vector<int> sizes;
     int bossesSeen = 0;
     int seenWave = 0;
     const float dt = 1.f / 30.f;
     for (int frame = 0; frame < 30 * 600 && !ctl->isMatchEnded(); ++frame) {
         lv.w.step(1, dt);
+        if (countdown.activeInHierarchy() != ctl->inCooldown) ++countdownMisShown;
+        if (countdown.activeInHierarchy()) {
+            ++countdownFramesSeen;
+            auto inner = ui->screenRect(countdown), outer = ui->screenRect(banner);
+            countdownInside = countdownInside && inner && outer && outer->contains(inner->min) && outer->contains(inner->max);
+        }
         if (ctl->currentWave != seenWave) {
             seenWave = ctl->currentWave;
             sizes.push_back(ctl->currentZombiePerWave);
@@ -99,6 +120,10 @@ TEST_P(LevelPlay, KillingEveryWaveCompletesTheLevel) {
         }
     }
     ASSERT_TRUE(ctl->isMatchEnded());
+    EXPECT_EQ(countdownMisShown, 0) << "the countdown is seen exactly while the cooldown runs";
+    EXPECT_GT(countdownFramesSeen, 0);
+    EXPECT_TRUE(countdownInside) << "the number stands inside its banner";
+    EXPECT_FALSE(countdown.activeInHierarchy());
     EXPECT_EQ(sizes, plan.sizes);
     EXPECT_EQ(bossesSeen, plan.bosses);
 

@@ -18,7 +18,6 @@
 #include "engine/input/Gamepad.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
@@ -406,9 +405,8 @@ void InputScript::run(World& world, const Event& e) {
         if (world.headless()) world.log().warning("[Input] screenshot " + a[0] + " skipped: no window in headless mode");
         else world.requestScreenshot(a[0]);
     } else if (e.command == "loadshots") {
-        Renderer* r = Renderer::of(world);
-        if (!r) world.log().warning("[Input] loadshots " + a[0] + " skipped: no window in headless mode");
-        else r->captureNextLoad(a[0]);
+        if (world.headless()) world.log().warning("[Input] loadshots " + a[0] + " skipped: no window in headless mode");
+        else world.requestLoadShots(a[0]);
     } else if (e.command == "quit") {
         world.requestQuit();
     }

@@ -165,6 +165,10 @@ public:
     // The input script's `screenshot`: the renderer writes these at the end of the frame.
     void requestScreenshot(const std::string& path) { screenshotRequests_.push_back(path); }
     std::vector<std::string> takeScreenshotRequests() { return std::exchange(screenshotRequests_, {}); }
+    // The input script's `loadshots`: the renderer writes each loading frame of the next scene
+    // switch as `prefix`1.png, `prefix`2.png, ... (a script cannot take a screenshot in them).
+    void requestLoadShots(const std::string& prefix) { loadShotsRequest_ = prefix; }
+    std::string takeLoadShotsRequest() { return std::exchange(loadShotsRequest_, {}); }
 
     // Per-phase timing of the frame, for benchmarks and a frame-time overlay: seconds spent
     // in each engine phase, summed over the frames since profiling was switched on.
@@ -237,6 +241,7 @@ private:
     std::vector<Ref<Component>> componentGraveyardPending_;
     bool needsCompaction_ = false;
     std::vector<std::string> screenshotRequests_;
+    std::string loadShotsRequest_;
     bool profiling_ = false;
     std::array<double, kFramePhaseCount> phaseSeconds_{};
     bool suspended_ = false;

@@ -73,8 +73,7 @@ void Renderer::onSceneLoaded() {
             texturesToMake_.push_back(name);
     }
     sliceMs_.clear();
-    loadShots_ = std::move(nextLoadShots_);
-    nextLoadShots_.clear();
+    loadShots_ = world_.takeLoadShotsRequest();
     loadBegan_ = std::chrono::steady_clock::now();
     slice_ = Slice::Textures;
 }

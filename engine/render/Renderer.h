@@ -53,9 +53,6 @@ public:
     // milliseconds of work done in each.
     int loadingFrames() const { return static_cast<int>(sliceMs_.size()); }
     const std::vector<double>& loadingSliceMs() const { return sliceMs_; }
-    // Writes every loading frame of the next load (the one begun by the next scene switch)
-    // as `prefix`1.png, `prefix`2.png, ...: how a script looks at a load it cannot pause in.
-    void captureNextLoad(const std::string& prefix) { nextLoadShots_ = prefix; }
 
     // Renders the current scene again, `multiplier` times the screen size, into an
     // offscreen picture and writes it as a PNG. False (with a log line) when it could not.
@@ -103,7 +100,7 @@ private:
     std::vector<std::string> texturesToMake_;
     std::vector<double> sliceMs_;
     std::chrono::steady_clock::time_point loadBegan_{};
-    std::string nextLoadShots_, loadShots_;
+    std::string loadShots_;  // World::requestLoadShots, taken at the switch
 };
 
 }  // namespace lw

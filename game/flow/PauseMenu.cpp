@@ -7,6 +7,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/PointerCard.h"
 #include "engine/render/CardPainter.h"
 #include "engine/render/Font.h"
 #include "engine/render/RenderScene.h"
@@ -55,8 +56,10 @@ PauseMenu* PauseMenu::of(World& world) { return world.service<PauseMenu>(); }
 
 bool PauseMenu::otherHold() const { return !holding() && world_.held(); }
 
+bool PauseMenu::endScreenShown() const { return world_.findFirst<PointerCard>() != nullptr; }
+
 void PauseMenu::pause() {
-    if (place_ != Place::Level || card_ != Card::None || otherHold()) return;
+    if (place_ != Place::Level || card_ != Card::None || otherHold() || endScreenShown()) return;
     open(Card::Pause);
     world_.log().info("[PauseMenu] Paused");
 }
@@ -309,7 +312,7 @@ void PauseMenu::paint(Painter& p, float scale) {
     const Color ink{0.96f, 0.95f, 0.92f, 1.f};
     const Color accent{0.98f, 0.74f, 0.18f, 1.f};
     if (card_ == Card::None) {
-        if (place_ != Place::Level || world_.held()) return;
+        if (place_ != Place::Level || world_.held() || endScreenShown()) return;
         const Rect b = pauseButton().scaled(scale);
         CardPainter::quad(p, b, "roundedSmall", Color{0.05f, 0.06f, 0.08f, 0.45f});
         const float w = b.width() * 0.14f, h = b.height() * 0.46f, cx = (b.min.x + b.max.x) * 0.5f,

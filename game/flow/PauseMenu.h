@@ -89,6 +89,8 @@ private:
     void readCard(const Input& in);
     void readPlay(const Input& in);
     bool otherHold() const;
+    // A win or game-over screen is shown over the level: the match is over, nothing to pause.
+    bool endScreenShown() const;
 
     World& world_;
     Card card_ = Card::None;

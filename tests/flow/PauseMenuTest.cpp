@@ -167,6 +167,29 @@ TEST(PauseMenu, EveryWayInOpensTheCardAndEveryWayOutClosesIt) {
     }
 }
 
+// Over a win or game-over screen the match is over: no way in opens the pause card, and the
+// pause button is not there to press.
+TEST(PauseMenu, NothingPausesOverAnEndScreen) {
+    for (const char* screen : {"WinScreen", "GameOverScreen"}) {
+        ShippedGame g;
+        g.openLevel(1);
+        g.w->setFocus(true);
+        g.w->findByPath(std::string("LevelCanvas/") + screen)->setActive(true);
+        g.w.step();
+        g.key(KeyCode::Escape);
+        g.pad(GamepadButton::Start);
+        g.tap(g.menu->pauseButton());
+        g.w->setFocus(false);
+        g.w.step();
+        EXPECT_FALSE(g.menu->paused()) << screen;
+        g.w->findByPath(std::string("LevelCanvas/") + screen)->setActive(false);
+        g.w->setFocus(true);
+        g.w.step();
+        g.key(KeyCode::Escape);
+        EXPECT_TRUE(g.menu->paused()) << screen << ": with the screen gone, Escape pauses again";
+    }
+}
+
 TEST(PauseMenu, LosingTheFocusPausesAndTheGameStaysPausedWhenItComesBack) {
     ShippedGame g;
     g.openLevel(1);

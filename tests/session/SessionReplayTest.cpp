@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/Version.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TestWorld.h"
 
@@ -305,7 +306,8 @@ TEST_F(Session, AHeadlessBotThatSkipsAdsRecordsItsClosesAndReplays) {
 // trips to the background as such, and the recording replays to the same log. Without that
 // header (a script's or the bot's own session) the same lines do not pause.
 TEST_F(Session, APlayersPausesOnFocusLossAndBackgroundReplayWhereTheyCame) {
-    const std::string player = "#@ version 0.21.0\n#@ seed 4\n#@ level 1\n#@ pause_on_focus_loss\n"
+    // This program's own version, so the replay has nothing to warn of.
+    const std::string player = std::string("#@ version ") + lw::kVersion + "\n#@ seed 4\n#@ level 1\n#@ pause_on_focus_loss\n"
                                "30 key W down\n90 key W up\n120 focus lost\n150 focus gained\n"
                                "200 key Return down\n201 key Return up\n230 app background\n240 app foreground\n"
                                "300 key Return down\n301 key Return up\n360 quit\n";

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BoxLevelContent.h"
 #include "bench/PlainChase.h"
 #include "bench/ZombieCrowd.h"
 #include "engine/core/ServiceRegistry.h"
@@ -12,7 +13,10 @@
 
 namespace {
 
-std::filesystem::path levelFile() { return lw::bench::contentDir() / "scenes" / "Scenes" / "Level05.json"; }
+// The plain chase knows boxes, not the kit pieces the shipped last level is built from, so
+// both sides of a comparison run on the last level's walled box with crates (bench/baseline):
+// the same walls, the same mesh, the same zombie template.
+std::filesystem::path plainLevel() { return lw::bench::BoxLevelContent::baselineLevel(); }
 
 // Half a second under way. A zombie left standing (off the crowd, stuck) costs nothing and
 // would flatter the figure: every one must have walked, if only a few centimetres in a
@@ -41,6 +45,8 @@ struct GameChase {
     lw::World world;
     lw::bench::ZombieCrowd crowd;
     GameChase(int zombies, bool avoidanceDetail) : crowd(withServices(world), zombies, avoidanceDetail) {}
+    GameChase(int zombies, bool avoidanceDetail, const std::filesystem::path& content)
+        : crowd(withServices(world), zombies, content, avoidanceDetail) {}
     void frame() { crowd.frame(); }
     float leastWalked() const { return crowd.leastWalked(); }
 };
@@ -68,7 +74,7 @@ BENCHMARK(BM_ZombiesChasingOneTarget)->Arg(80)->Arg(500)->Unit(benchmark::kMicro
 // The same chase on Bullet and DetourCrowd alone, with the game's settings: the floor the
 // game's frame is measured against.
 static void BM_PlainLibrariesChasingOneTarget(benchmark::State& state) {
-    PlainChase chase(levelFile(), {static_cast<int>(state.range(0)), true});
+    PlainChase chase(plainLevel(), {static_cast<int>(state.range(0)), true});
     if (!chase.error().empty()) {
         state.SkipWithError(chase.error().c_str());
         return;
@@ -97,8 +103,9 @@ double cpuSeconds() {
 // ratio is the game's frame over the plain libraries' frame (with full avoidance).
 void chaseAgainstPlainLibraries(benchmark::State& state, bool avoidanceDetail) {
     const int zombies = static_cast<int>(state.range(0));
-    GameChase game(zombies, avoidanceDetail);
-    PlainChase plain(levelFile(), {zombies, true});
+    const lw::bench::BoxLevelContent box(false);
+    GameChase game(zombies, avoidanceDetail, box.folder());
+    PlainChase plain(box.levelFile(), {zombies, true});
     if (!plain.error().empty()) {
         state.SkipWithError(plain.error().c_str());
         return;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "bench/BoxLevelContent.h"
 #include "bench/ZombieCrowd.h"
 #include "engine/core/ServiceRegistry.h"
 #include "engine/core/World.h"
@@ -138,12 +139,8 @@ BENCHMARK(BM_FrameLevel5With80Zombies)->Unit(benchmark::kMillisecond);
 // software rasteriser a release build must stay within 1.5 times the box's frame.
 void BM_FrameLevel5AgainstTheBoxLevel(benchmark::State& state) {
     namespace fs = std::filesystem;
-    const fs::path box = fs::temp_directory_path() / ("lw-box-level-" + std::to_string(::getpid()));
-    fs::remove_all(box);
-    fs::copy(lw::bench::contentDir(), box, fs::copy_options::recursive);
-    const fs::path baseline = fs::path(__FILE__).parent_path() / "baseline";
-    fs::copy_file(baseline / "BoxLevel05.json", box / "scenes/Scenes/Level05.json", fs::copy_options::overwrite_existing);
-    fs::copy_file(baseline / "BoxZombie.json", box / "templates/zombies/Zombie.json", fs::copy_options::overwrite_existing);
+    const lw::bench::BoxLevelContent boxLevel(true);
+    const fs::path& box = boxLevel.folder();
     auto timeFrames = [&](const fs::path& content, int frames) -> double {
         std::unique_ptr<lw::World> owned = windowWorld(state);
         if (!owned) return -1.0;
@@ -161,7 +158,6 @@ void BM_FrameLevel5AgainstTheBoxLevel(benchmark::State& state) {
         placeMs = timeFrames(lw::bench::contentDir(), 40);
         if (boxMs <= 0.0 || placeMs <= 0.0) break;
     }
-    fs::remove_all(box);
     if (boxMs <= 0.0 || placeMs <= 0.0) {
         state.SkipWithError("no window, or no room for the crowd");
         return;

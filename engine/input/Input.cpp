@@ -19,7 +19,9 @@ void Input::pulse(float strength, float seconds) const {
 
 Input& Input::of(World& world) {
     if (Input* in = world.service<Input>()) return *in;
-    return world.addService(std::make_unique<Input>());
+    Input& in = world.addService(std::make_unique<Input>());
+    in.world_ = &world;
+    return in;
 }
 
 void Input::onPhase(FramePhase phase) {
@@ -117,13 +119,32 @@ void Input::beginFrame() {
     else mousePosition_ += mouseDelta_;
     hasMousePos_ = false;
 
+    // Under a full-screen ad's card the held frames take the fingers' events (the card's X
+    // is touched there) but no component or UI sees them. A finger the game saw down that
+    // lifts under the card stays in the list, ended, until the first frame after it: the game
+    // lets go of it there (a stick held before the card does not walk on after it), as a
+    // replay, which feeds that lift at that frame, has it.
+    const bool underCard = world_ && world_->frameUncounted();
+    auto endUnseen = [&](int id) { return std::find(unseenEnds_.begin(), unseenEnds_.end(), id) != unseenEnds_.end(); };
     // Fingers that ended last frame are gone; the rest stand still unless an event moves them.
-    std::erase_if(touches_, [](const Touch& t) {
-        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    std::erase_if(touches_, [&](const Touch& t) {
+        return (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) && !endUnseen(t.fingerId);
     });
     for (auto& t : touches_) {
-        t.phase = TouchPhase::Stationary;
+        if (!endUnseen(t.fingerId)) t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
+    }
+    if (!underCard) {
+        // This frame shows them ended; the next lets them go. A finger that landed under the
+        // card and is still down goes down here, for the game, from where it landed.
+        unseenEnds_.clear();
+        for (const auto& [id, landed] : cardFingers_)
+            for (auto& t : touches_)
+                if (t.fingerId == id && t.phase == TouchPhase::Stationary) {
+                    t.phase = TouchPhase::Began;
+                    t.deltaPosition = t.position - landed;
+                }
+        cardFingers_.clear();
     }
     // A tap shorter than a frame still shows as Began in one frame and Ended in the next:
     // the game and the UI must see the finger go down before it goes up.
@@ -137,7 +158,21 @@ void Input::beginFrame() {
             continue;
         }
         if (e.phase == TouchPhase::Began) {
-            if (it == touches_.end()) touches_.push_back({e.id, e.pos, {}, TouchPhase::Began});
+            // A finger that came up in this frame (or under the card, unseen) and lands again
+            // is a new touch, last in the list as one that went down now: the game sees it go
+            // down (a press still held on that finger is cancelled, its release lost).
+            if (it != touches_.end() && (it->phase == TouchPhase::Ended || it->phase == TouchPhase::Canceled)) {
+                touches_.erase(it);
+                std::erase(unseenEnds_, e.id);
+                it = touches_.end();
+            }
+            if (it == touches_.end()) {
+                touches_.push_back({e.id, e.pos, {}, TouchPhase::Began});
+                if (underCard) {
+                    std::erase_if(cardFingers_, [&](const auto& c) { return c.first == e.id; });
+                    cardFingers_.push_back({e.id, e.pos});
+                }
+            }
             continue;
         }
         if (it == touches_.end()) continue;  // a finger we never saw go down
@@ -147,6 +182,9 @@ void Input::beginFrame() {
             if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
         } else {
             it->phase = e.phase;
+            const bool cardOnly = std::any_of(cardFingers_.begin(), cardFingers_.end(),
+                                              [&](const auto& c) { return c.first == e.id; });
+            if (underCard && !cardOnly && !endUnseen(e.id)) unseenEnds_.push_back(e.id);
         }
     }
     pendingTouches_ = std::move(later);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Service.h"
@@ -114,6 +115,7 @@ public:
 private:
     void applyMouseButton(int button, bool down);
     void pushTouch(int id, TouchPhase phase, Vec2 pos);
+    World* world_ = nullptr;  // the world it serves (null: one made alone, never held)
     InputTap* tap_ = nullptr;
     Haptics* haptics_ = nullptr;
     static size_t idx(KeyCode k) { return static_cast<size_t>(k); }
@@ -138,6 +140,11 @@ private:
     bool hasMousePos_ = false;
     std::vector<Touch> touches_;
     std::vector<TouchEvent> pendingTouches_;
+    // Under a full-screen ad's card: fingers that went down there and where (only the card
+    // saw them land), and fingers the game knew that lifted there, shown ended at the first
+    // frame after.
+    std::vector<std::pair<int, Vec2>> cardFingers_;
+    std::vector<int> unseenEnds_;
     bool mouseAsTouch_ = false;
     bool cursorLocked_ = false;
     bool cursorVisible_ = true;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "engine/core/FrameHold.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/SdlInput.h"
 
@@ -61,6 +63,68 @@ TEST(Touches, ATapWithinOneFrameIsSeenGoingDownThenUp) {
     EXPECT_EQ(in.touches()[0].phase, TouchPhase::Ended);
     in.beginFrame();
     EXPECT_EQ(in.touchCount(), 0);
+}
+
+// A finger that comes up and lands again within one frame is a new touch: the game sees it go
+// down (last in the list, as one that went down now) and not a finger it never saw land.
+TEST(Touches, AFingerLiftedAndLandingAgainInOneFrameIsSeenGoingDown) {
+    Input in;
+    in.feedTouch(2, TouchPhase::Began, {10, 10});
+    in.feedTouch(5, TouchPhase::Began, {90, 90});
+    in.beginFrame();
+    in.feedTouch(2, TouchPhase::Ended, {12, 10});
+    in.feedTouch(2, TouchPhase::Began, {40, 40});
+    in.beginFrame();
+    ASSERT_EQ(in.touchCount(), 2);
+    EXPECT_EQ(in.touches()[0].fingerId, 5);
+    EXPECT_EQ(in.touches()[1].fingerId, 2);
+    EXPECT_EQ(in.touches()[1].phase, TouchPhase::Began);
+    EXPECT_EQ(in.touches()[1].position, (Vec2{40, 40}));
+    EXPECT_EQ(in.touches()[1].deltaPosition, (Vec2{0, 0}));
+    in.feedTouch(2, TouchPhase::Moved, {45, 40});
+    in.beginFrame();
+    ASSERT_NE(finger(in, 2), nullptr);
+    EXPECT_EQ(finger(in, 2)->phase, TouchPhase::Moved);
+}
+
+// Under a full-screen ad's card the held frames take the fingers' events, which no component
+// sees. A finger the game saw down that lifts there is seen ending at the first frame after
+// the card, and gone at the next; a finger that landed and lifted under the card (the tap on
+// its X) is never seen; one that landed there and stays is seen going down at that frame.
+TEST(Touches, AFingerLiftedUnderAnAdCardIsSeenEndingAtTheFrameAfterIt) {
+    struct Card : lw::FrameHold {
+        bool on = false;
+        bool holding() const override { return on; }
+        void heldFrame(float) override {}
+    } card;
+    lw::World w;
+    Input& in = Input::of(w);
+    w.addFrameHold(&card);
+    in.feedTouch(1, TouchPhase::Began, {100, 100});
+    w.step(0.1f);
+    ASSERT_NE(finger(in, 1), nullptr);
+    card.on = true;
+    in.feedTouch(1, TouchPhase::Ended, {100, 100});
+    in.feedTouch(20, TouchPhase::Began, {600, 300});
+    w.step(0.1f);
+    ASSERT_TRUE(in.touchCount() == 2 && finger(in, 20)) << "the card sees its X touched";
+    in.feedTouch(20, TouchPhase::Ended, {600, 300});
+    in.feedTouch(4, TouchPhase::Began, {300, 200});
+    w.step(0.1f);
+    in.feedTouch(4, TouchPhase::Moved, {310, 205});
+    w.step(0.1f);
+    card.on = false;
+    w.step(0.1f);
+    ASSERT_EQ(in.touchCount(), 2);
+    EXPECT_EQ(in.touches()[0].fingerId, 1);
+    EXPECT_EQ(in.touches()[0].phase, TouchPhase::Ended);
+    EXPECT_EQ(in.touches()[1].fingerId, 4);
+    EXPECT_EQ(in.touches()[1].phase, TouchPhase::Began);
+    EXPECT_EQ(in.touches()[1].position, (Vec2{310, 205}));
+    EXPECT_EQ(in.touches()[1].deltaPosition, (Vec2{10, 5}));
+    w.step(0.1f);
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.touches()[0].phase, TouchPhase::Stationary);
 }
 
 TEST(Touches, TheMouseActsAsFingerZeroWhenAsked) {

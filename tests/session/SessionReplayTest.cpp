@@ -190,6 +190,43 @@ TEST_F(Session, TheBotRevivesThroughTheAdFightsOnAndItsRecordingReplays) {
     EXPECT_EQ(readFile(log2), played);
 }
 
+// Under the revive's rewarded card the touch bot's hands come off the stick and the look zone
+// (the held frames take those lifts), and the look finger lands again in the first frame after
+// it, where the recording writes the lift and the landing together. The game lets go of the
+// fingers there and sees the look finger go down anew; the replay, fed both at that frame, must
+// see the same (once it lost the landing, and the thumb on the stick walked on after the card
+// live but not in the replay). Level 2 from near the spawn with 1 of 2 health: a fall within
+// seconds, then a revive.
+TEST_F(Session, TheTouchBotsFingersLiftedUnderTheReviveCardReplayToTheSameLog) {
+    const std::string weak = weakContent(1, 2);
+    startNearTheSpawn(weak, 2, "[9, 0, 2]");
+    const std::string rec = dir.file("rec.txt"), log = dir.file("bot.log");
+    auto r = runLastwave({"--headless", "--mobile", "--content", weak, "--prefs", dir.file("p.json"), "--log", log,
+                          "--level", "2", "--seed", "1", "--autoplay", "--skill", "poor", "--seconds", "12", "--ads",
+                          "interstitialSeconds=1", "--ads", "rewardedSeconds=1", "--record", rec});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string played = readFile(log);
+    const size_t revived = played.find("[Player] Revived at SafeRevivePoint");
+    ASSERT_NE(revived, std::string::npos) << played;
+    EXPECT_NE(played.find("Player Died", revived), std::string::npos) << "it fights on after the card and falls again";
+    // The look finger's lift under the card and its landing after it, at one frame.
+    const std::string script = readFile(rec);
+    bool liftAndLanding = false;
+    std::istringstream lines(script);
+    for (std::string l, prev; std::getline(lines, l); prev = l) {
+        const auto sp = prev.find(' ');
+        if (sp != std::string::npos && prev.substr(sp).starts_with(" touch 2 up ") &&
+            l.starts_with(prev.substr(0, sp) + " touch 2 down "))
+            liftAndLanding = true;
+    }
+    EXPECT_TRUE(liftAndLanding) << "no finger lifted under the card and landing at the frame after it";
+
+    const std::string again = dir.file("replay.log");
+    auto p = runLastwave({"--headless", "--content", weak, "--input", rec, "--prefs", dir.file("q.json"), "--log", again});
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(readFile(again), played);
+}
+
 // A session played in a window, on the clock's steps, from the main menu through the level
 // select into level 1, replays headless to the window's log, twice the same.
 TEST_F(Session, AWindowSessionReplaysHeadlessToTheSameLogTwice) {

@@ -13,9 +13,10 @@
 
 namespace {
 
-// The plain chase knows boxes, not the kit pieces the shipped last level is built from, so
-// both sides of a comparison run on the last level's walled box with crates (bench/baseline):
-// the same walls, the same mesh, the same zombie template.
+// The plain chase builds the boxes a level file holds itself and does not follow templates, so
+// it cannot see the kit pieces the shipped last level is built from (it would chase in an
+// empty yard): both sides of a comparison run on the last level's walled box with crates
+// (bench/baseline), the same walls, the same mesh, the same zombie template.
 std::filesystem::path plainLevel() { return lw::bench::BoxLevelContent::baselineLevel(); }
 
 // Half a second under way. A zombie left standing (off the crowd, stuck) costs nothing and

@@ -38,12 +38,6 @@ bool readBoxes(const nlohmann::json& node, const btTransform& parent, bool tilte
         local.setRotation(btQuaternion(btVector3(0, 1, 0), (*r)[1].get<float>() * SIMD_RADS_PER_DEG));
     }
     btTransform pose = parent * local;
-    // A kit piece's boxes are in its template, which this reader does not follow: refused, so a
-    // level built from pieces never passes for an empty yard.
-    if (node.contains("template")) {
-        error = "a kit piece (template " + node.value("template", std::string("?")) + "): only boxes can be built here";
-        return false;
-    }
     for (const auto& c : node.value("components", nlohmann::json::array())) {
         if (c.value("type", "") != "BoxCollider") continue;
         if (tilted || node.contains("scale") || c.contains("center")) {

@@ -48,7 +48,8 @@ std::vector<Button*> MenuFocus::buttons() const {
     const UiSystem* ui = world_.service<UiSystem>();
     if (!ui || quiet()) return out;
     // A card of buttons over the level has them all; a menu scene has every button it shows.
-    const PointerCard* card = world_.findFirst<PointerCard>();
+    // A shown card holds the cursor free: in play (no hold) the objects are not walked.
+    const PointerCard* card = Input::of(world_).cursorHolds() > 0 ? world_.findFirst<PointerCard>() : nullptr;
     if (!card && !menuScene_) return out;
     for (const UiSystem::Element& e : ui->layout()) {
         Button* b = e.object->getComponent<Button>();

@@ -56,7 +56,10 @@ PauseMenu* PauseMenu::of(World& world) { return world.service<PauseMenu>(); }
 
 bool PauseMenu::otherHold() const { return !holding() && world_.held(); }
 
-bool PauseMenu::endScreenShown() const { return world_.findFirst<PointerCard>() != nullptr; }
+// A shown end screen holds the cursor free, so in play (no hold) the objects are not walked.
+bool PauseMenu::endScreenShown() const {
+    return Input::of(world_).cursorHolds() > 0 && world_.findFirst<PointerCard>() != nullptr;
+}
 
 void PauseMenu::pause() {
     if (place_ != Place::Level || card_ != Card::None || otherHold() || endScreenShown()) return;
